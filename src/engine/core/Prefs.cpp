@@ -1,0 +1,88 @@
+#include "engine/core/Prefs.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/serial/Json.h"
+
+namespace eng {
+
+namespace {
+struct Store {
+    bool loaded = false;
+    Json doc = Json::object();
+};
+Store& S() {
+    static Store s;
+    return s;
+}
+Json& Doc() {
+    Store& s = S();
+    if (!s.loaded) {
+        s.loaded = true;
+        s.doc = Json::object();
+        std::ifstream in(Prefs::FilePath(), std::ios::binary);
+        if (in) {
+            std::stringstream text;
+            text << in.rdbuf();
+            Json parsed = Json::parse(text.str(), nullptr, false);
+            if (parsed.is_object()) s.doc = std::move(parsed);
+            else Console::Warn("Preferences file " + Prefs::FilePath() + " is not a JSON object; starting with defaults");
+        }
+    }
+    return s.doc;
+}
+} // namespace
+
+std::string Prefs::FilePath() { return Application::PersistentDataPath() + "/prefs.json"; }
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    auto& d = Doc();
+    auto it = d.find(key);
+    return it != d.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, int value) { Doc()[std::string(key)] = value; }
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    auto& d = Doc();
+    auto it = d.find(key);
+    return it != d.end() && it->is_string() ? it->get<std::string>() : std::string(defaultValue);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) { Doc()[std::string(key)] = std::string(value); }
+
+bool Prefs::HasKey(std::string_view key) { return Doc().contains(key); }
+
+void Prefs::DeleteKey(std::string_view key) { Doc().erase(std::string(key)); }
+
+void Prefs::DeleteAll() { Doc() = Json::object(); }
+
+bool Prefs::Save() {
+    std::string path = FilePath();
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            Console::Warn("Cannot write preferences to " + path);
+            return false;
+        }
+        out << Doc().dump(2) << '\n';
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        Console::Warn("Cannot write preferences to " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+void Prefs::Reload() { S().loaded = false; }
+
+} // namespace eng
