@@ -25,6 +25,7 @@ public:
     static void LogWarning(const std::string& message) { LogWarning(std::string_view(message)); }
     static void LogError(const std::string& message) { LogError(std::string_view(message)); }
     static void LogInfo(const std::string& message) { LogInfo(std::string_view(message)); }
+    static void LogInfo(const char* message) { LogInfo(std::string_view(message ? message : "")); }
     // Any other value is logged through its text form.
     template <class T>
         requires(!std::is_convertible_v<T, std::string_view>)

@@ -1,12 +1,16 @@
 #include "runtime/RuntimeComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "runtime/ObjectPoolManager.h"
 #include "runtime/ShowFPS.h"
+#include "runtime/TimeManager.h"
 
 namespace wg {
 
 void RegisterRuntimeComponents() {
     eng::ComponentRegistry::Register<ShowFPS>("ShowFPS");
+    eng::ComponentRegistry::Register<TimeManager>("TimeManager");
+    RegisterPoolComponents();
 }
 
 } // namespace wg
