@@ -343,6 +343,14 @@ std::vector<std::uint8_t> EncodeSave(const SaveData& save) {
     return out.w.Finish();
 }
 
+std::vector<std::uint8_t> EncodeContainer(const Server::User* user) {
+    BsonOut out;
+    out.Value("dataName", std::string(kSaveName));
+    if (user) out.Value("data", *user);
+    else out.w.Null("data");
+    return out.w.Finish();
+}
+
 SaveData DecodeSave(std::span<const std::uint8_t> bytes, std::vector<std::string>* issues) {
     SaveData save;
     save.dataName.reset();  // a container without a name is not a save

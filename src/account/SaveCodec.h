@@ -24,6 +24,8 @@ namespace wg {
 // Bytes of the BSON document of the container. Throws SaveError for a value the format cannot
 // hold (a star value above 2147483647).
 std::vector<std::uint8_t> EncodeSave(const SaveData& save);
+// The container of the account `user` (null: a container without an account), without copying it.
+std::vector<std::uint8_t> EncodeContainer(const Server::User* user);
 // Decodes a container. Throws eng::serial::DecodeError when the bytes are not a whole document.
 SaveData DecodeSave(std::span<const std::uint8_t> bytes, std::vector<std::string>* issues = nullptr);
 
