@@ -1,0 +1,35 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace wg {
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
+    CLI::App app{"Waveguard: hold the line against waves of enemies.", "waveguard"};
+    app.set_version_flag("--version", std::string("waveguard ") + WG_VERSION);
+    app.add_flag("--headless", out.headless, "Run without a window (software rendering, fixed 1/60 s frames)");
+    app.add_option("--frames", out.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--screenshot", out.screenshot, "Write the last frame as a PNG file");
+    app.add_option("--user-dir", out.userDir, "Folder for saves, preferences and logs (default: the per-user data folder)");
+    uint64_t seed = 0;
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the engine's random numbers");
+    app.add_option("--summary", out.summary, "Write a JSON summary of the run at exit");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << "waveguard " << WG_VERSION << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "waveguard: " << e.what() << "\n\n" << app.help();
+        return 2;
+    }
+    if (*seedOpt) out.seed = seed;
+    return std::nullopt;
+}
+
+} // namespace wg

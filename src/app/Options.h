@@ -1,0 +1,22 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wg {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;  // run until quit
+    std::string screenshot;
+    std::string userDir;
+    std::optional<uint64_t> seed;
+    std::string summary;
+};
+
+// Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 for a bad
+// command line, with the usage printed), or nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+
+} // namespace wg
