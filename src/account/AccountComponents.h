@@ -1,0 +1,5 @@
+#pragma once
+namespace wg {
+// Registers the account's scene components (the bread counter) with the component registry.
+void RegisterAccountComponents();
+} // namespace wg
