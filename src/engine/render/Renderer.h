@@ -1,0 +1,81 @@
+#pragma once
+// The drawing backend as the engine sees it: textured quads, triangle lists, filled rectangles,
+// text composition and read-back. Output coordinates are pixels of the logical screen from the
+// top-left. One renderer is current at a time (the app host's); without one nothing is drawn and
+// the screen reads as the reference size.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+// One piece of composed text: a run of glyphs in one font size and colour, or an inline image.
+struct TextPiece {
+    enum class Kind { Text, Image } kind = Kind::Text;
+    std::string text;           // UTF-8, Kind::Text
+    int pixelSize = 0;          // Kind::Text
+    bool bold = false;
+    Color color = Color::White();
+    Vec2 position;              // top-left in the composed texture, pixels, y down
+    Texture* image = nullptr;   // Kind::Image: the source texture ...
+    Rect source;                // ... its source rectangle in raster pixels
+    Vec2 size;                  // ... and the drawn size
+};
+
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;   // negative below the baseline
+    int lineSkip = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer();
+    static Renderer* Current();
+    // Counts renderers made so far; cached textures remember it to notice a new backend.
+    static uint32_t Generation();
+
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    virtual void Clear(Color color) = 0;
+    // Draws `src` (raster pixels of the texture) into `dst` (output pixels), rotated clockwise by
+    // `angle` degrees about `center` (relative to dst's top-left), mirrored as asked.
+    virtual void DrawTexture(Texture& texture, const Rect& src, const Rect& dst, Color color, BlendMode blend,
+                             float angle = 0, Vec2 center = {}, bool flipX = false, bool flipY = false) = 0;
+    // Triangles; texture may be null for vertex colours only.
+    virtual void DrawGeometry(Texture* texture, const Vertex* vertices, int count, const int* indices,
+                              int indexCount, BlendMode blend) = 0;
+    virtual void FillRect(const Rect& dst, Color color) = 0;
+
+    // The texture of an image file (PNG, or SVG rasterised at `scale` times its own size), cached by
+    // file and scale; nullptr (and one logged line) when it cannot be read.
+    virtual std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) = 0;
+    virtual void DropTextureCache() = 0;
+
+    // Text in the default font (or its bold face); the font is found once, with a clear error when missing.
+    virtual bool HasFont() const = 0;
+    virtual FontMetrics Metrics(int pixelSize, bool bold) = 0;
+    virtual int TextWidth(std::string_view utf8, int pixelSize, bool bold) = 0;
+    // Composes pieces into one texture of w x h pixels (straight alpha).
+    virtual std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) = 0;
+
+    // The last drawn frame as RGBA bytes, row by row from the top.
+    virtual std::vector<uint8_t> ReadPixels() = 0;
+    virtual bool SavePng(const std::string& file) = 0;
+
+protected:
+    Renderer();
+};
+
+// Size of the logical screen in pixels (the reference 1920x1080 when nothing renders).
+namespace Screen {
+int Width();
+int Height();
+} // namespace Screen
+
+} // namespace eng

@@ -1,0 +1,371 @@
+// SDL2 backend of the renderer: textures from PNG and SVG files with cached shader variants,
+// quads and triangles through SDL_Renderer, and text composed from SDL2_ttf glyph runs.
+#include "engine/render/sdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <unordered_map>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Console.h"
+
+namespace eng {
+
+namespace {
+
+// The backend whose SDL textures are still alive; a texture outliving it leaves its SDL texture to
+// SDL_DestroyRenderer.
+uint32_t g_liveBackend = 0;
+
+SDL_Surface* ToRgba(SDL_Surface* s) {
+    if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    return c;
+}
+
+// Straight-alpha "over" of an RGBA32 surface onto an RGBA buffer, with an extra alpha factor.
+void CompositeOver(std::vector<uint8_t>& dst, int dw, int dh, SDL_Surface* src, int ox, int oy, float alpha) {
+    SDL_LockSurface(src);
+    for (int y = 0; y < src->h; ++y) {
+        int ty = oy + y;
+        if (ty < 0 || ty >= dh) continue;
+        const uint8_t* row = static_cast<const uint8_t*>(src->pixels) + y * src->pitch;
+        for (int x = 0; x < src->w; ++x) {
+            int tx = ox + x;
+            if (tx < 0 || tx >= dw) continue;
+            const uint8_t* s = row + x * 4;
+            float sa = s[3] / 255.f * alpha;
+            if (sa <= 0) continue;
+            uint8_t* d = &dst[(static_cast<size_t>(ty) * dw + tx) * 4];
+            float da = d[3] / 255.f;
+            float oa = sa + da * (1 - sa);
+            for (int k = 0; k < 3; ++k)
+                d[k] = static_cast<uint8_t>((s[k] * sa + d[k] * da * (1 - sa)) / oa + 0.5f);
+            d[3] = static_cast<uint8_t>(oa * 255.f + 0.5f);
+        }
+    }
+    SDL_UnlockSurface(src);
+}
+
+class SdlTexture final : public Texture {
+public:
+    SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, std::string path, float scale, uint32_t backend)
+        : renderer_(r), surface_(rgba), backend_(backend) {
+        width_ = rgba->w;
+        height_ = rgba->h;
+        scale_ = scale;
+        path_ = std::move(path);
+        texture_ = SDL_CreateTextureFromSurface(r, rgba);
+        if (texture_) {
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+        } else {
+            Console::Error("Cannot create a texture for " + path_ + ": " + SDL_GetError());
+        }
+    }
+    ~SdlTexture() override {
+        if (texture_ && backend_ == g_liveBackend) SDL_DestroyTexture(texture_);
+        SDL_FreeSurface(surface_);
+    }
+    SDL_Texture* Native() const { return texture_; }
+    SDL_Surface* Pixels() const { return surface_; }
+
+    Texture& Variant(ShaderKind kind) override {
+        if (kind == ShaderKind::Default || kind == ShaderKind::Additive) return *this;
+        auto& slot = variants_[static_cast<int>(kind)];
+        if (!slot) slot = MakeVariant(kind);
+        return slot ? *slot : *this;
+    }
+
+private:
+    std::unique_ptr<SdlTexture> MakeVariant(ShaderKind kind) {
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+        if (!copy) return nullptr;
+        SDL_LockSurface(copy);
+        for (int y = 0; y < copy->h; ++y) {
+            uint8_t* row = static_cast<uint8_t*>(copy->pixels) + y * copy->pitch;
+            for (int x = 0; x < copy->w; ++x) {
+                uint8_t* p = row + x * 4;
+                float lum = (0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]) / 255.f;
+                if (kind == ShaderKind::Grayscale) {
+                    p[0] = p[1] = p[2] = ColorByte(lum);
+                } else {
+                    // Stone: a flattened, slightly warm grey with the light and dark parts kept.
+                    float v = 0.25f + 0.7f * lum;
+                    p[0] = ColorByte(v * 0.93f);
+                    p[1] = ColorByte(v * 0.90f);
+                    p[2] = ColorByte(v * 0.84f);
+                }
+            }
+        }
+        SDL_UnlockSurface(copy);
+        return std::make_unique<SdlTexture>(renderer_, copy, path_, scale_, backend_);
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    SDL_Surface* surface_;
+    uint32_t backend_;
+    std::array<std::unique_ptr<SdlTexture>, 4> variants_;
+};
+
+std::string FindFontFile(bool bold) {
+    if (auto f = Resources::FindFile(bold ? "Fonts/Default-Bold" : "Fonts/Default", {".ttf", ".otf"})) return *f;
+    const char* system = bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+                              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+    if (bold) return FindFontFile(false);
+    return {};
+}
+
+class SdlRenderer final : public Renderer {
+public:
+    SdlRenderer(SDL_Renderer* r, int w, int h, SDL_Texture* target, SDL_Surface* surface)
+        : renderer_(r), target_(target), surface_(surface), width_(w), height_(h), backend_(Generation()) {
+        g_liveBackend = backend_;
+        if (target_) SDL_SetRenderTarget(renderer_, target_);
+    }
+    ~SdlRenderer() override {
+        DropTextureCache();
+        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        if (ttfStarted_) TTF_Quit();
+        if (g_liveBackend == backend_) g_liveBackend = 0;
+    }
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+
+    void Clear(Color c) override {
+        SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+        SDL_RenderClear(renderer_);
+    }
+
+    void DrawTexture(Texture& texture, const Rect& src, const Rect& dst, Color color, BlendMode blend, float angle,
+                     Vec2 center, bool flipX, bool flipY) override {
+        SDL_Texture* t = static_cast<SdlTexture&>(texture).Native();
+        if (!t) return;
+        Color c = Saturate(color);
+        SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+        SDL_SetTextureAlphaMod(t, ColorByte(c.a));
+        SDL_SetTextureBlendMode(t, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (angle == 0 && flip == 0) {
+            SDL_RenderCopyF(renderer_, t, &s, &d);
+        } else {
+            SDL_FPoint p{center.x, center.y};
+            SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
+        }
+    }
+
+    void DrawGeometry(Texture* texture, const Vertex* v, int count, const int* indices, int indexCount,
+                      BlendMode blend) override {
+        SDL_Texture* t = texture ? static_cast<SdlTexture*>(texture)->Native() : nullptr;
+        scratch_.resize(count);
+        for (int i = 0; i < count; ++i) {
+            Color c = Saturate(v[i].color);
+            scratch_[i] = SDL_Vertex{{v[i].position.x, v[i].position.y},
+                                     {ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)},
+                                     {v[i].uv.x, v[i].uv.y}};
+        }
+        SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (t) {
+            SDL_SetTextureColorMod(t, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t, 255);
+            SDL_SetTextureBlendMode(t, mode);
+        }
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, t, scratch_.data(), count, indices, indexCount);
+    }
+
+    void FillRect(const Rect& dst, Color color) override {
+        Color c = Saturate(color);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+        SDL_RenderFillRectF(renderer_, &d);
+    }
+
+    std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) override {
+        bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+        if (!svg) scale = 1;
+        std::string key = file + "@" + std::to_string(scale);
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        SDL_Surface* s = nullptr;
+        float actualScale = 1;
+        if (svg) {
+            SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+            s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (s && std::fabs(scale - 1) > 1e-3f) {
+                int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
+                int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
+                actualScale = static_cast<float>(w) / s->w;
+                SDL_FreeSurface(s);
+                rw = SDL_RWFromFile(file.c_str(), "rb");
+                s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+                if (rw) SDL_RWclose(rw);
+            }
+        } else {
+            s = IMG_Load(file.c_str());
+        }
+        s = ToRgba(s);
+        if (!s) {
+            Console::Error("Cannot read image " + file + ": " + IMG_GetError());
+            cache_[key] = nullptr;
+            return nullptr;
+        }
+        auto t = std::make_shared<SdlTexture>(renderer_, s, file, actualScale, backend_);
+        cache_[key] = t;
+        return t;
+    }
+
+    void DropTextureCache() override { cache_.clear(); }
+
+    bool HasFont() const override { return !FontFile(false).empty(); }
+
+    FontMetrics Metrics(int px, bool bold) override {
+        TTF_Font* f = Font(px, bold);
+        if (!f) return {px, -px / 4, px + px / 4};
+        return {TTF_FontAscent(f), TTF_FontDescent(f), TTF_FontLineSkip(f)};
+    }
+
+    int TextWidth(std::string_view utf8, int px, bool bold) override {
+        TTF_Font* f = Font(px, bold);
+        if (!f || utf8.empty()) return 0;
+        std::string s(utf8);
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    }
+
+    std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) override {
+        w = std::max(1, w);
+        h = std::max(1, h);
+        std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4, 0);
+        for (const TextPiece& p : pieces) {
+            int ox = static_cast<int>(std::lround(p.position.x)), oy = static_cast<int>(std::lround(p.position.y));
+            if (p.kind == TextPiece::Kind::Text) {
+                TTF_Font* f = Font(p.pixelSize, p.bold);
+                if (!f || p.text.empty()) continue;
+                Color c = Saturate(p.color);
+                SDL_Color fg{ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), 255};
+                SDL_Surface* glyphs = ToRgba(TTF_RenderUTF8_Blended(f, p.text.c_str(), fg));
+                if (!glyphs) continue;
+                CompositeOver(buffer, w, h, glyphs, ox, oy, c.a);
+                SDL_FreeSurface(glyphs);
+            } else if (p.image) {
+                SDL_Surface* src = static_cast<SdlTexture*>(p.image)->Pixels();
+                int iw = std::max(1, static_cast<int>(std::lround(p.size.x)));
+                int ih = std::max(1, static_cast<int>(std::lround(p.size.y)));
+                SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, iw, ih, 32, SDL_PIXELFORMAT_RGBA32);
+                if (!scaled) continue;
+                SDL_Rect sr{static_cast<int>(p.source.x), static_cast<int>(p.source.y), static_cast<int>(p.source.w),
+                            static_cast<int>(p.source.h)};
+                if (SDL_SoftStretchLinear(src, &sr, scaled, nullptr) != 0) {
+                    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+                    SDL_BlitScaled(src, &sr, scaled, nullptr);
+                }
+                CompositeOver(buffer, w, h, scaled, ox, oy, Mathf::Clamp01(p.color.a));
+                SDL_FreeSurface(scaled);
+            }
+        }
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(buffer.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* owned = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(from);
+        if (!owned) return nullptr;
+        return std::make_shared<SdlTexture>(renderer_, owned, "(text)", 1.f, backend_);
+    }
+
+    std::vector<uint8_t> ReadPixels() override {
+        std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
+        SDL_RenderFlush(renderer_);
+        if (surface_) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
+            if (!c) return {};
+            SDL_LockSurface(c);
+            for (int y = 0; y < std::min(height_, c->h); ++y)
+                std::memcpy(&out[static_cast<size_t>(y) * width_ * 4], static_cast<uint8_t*>(c->pixels) + y * c->pitch,
+                            static_cast<size_t>(std::min(width_, c->w)) * 4);
+            SDL_UnlockSurface(c);
+            SDL_FreeSurface(c);
+            return out;
+        }
+        if (target_) SDL_SetRenderTarget(renderer_, target_);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), width_ * 4) != 0) return {};
+        return out;
+    }
+
+    bool SavePng(const std::string& file) override {
+        std::vector<uint8_t> px = ReadPixels();
+        if (px.empty()) return false;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        if (!s) return false;
+        bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+        if (!ok) Console::Error("Cannot write " + file + ": " + IMG_GetError());
+        SDL_FreeSurface(s);
+        return ok;
+    }
+
+private:
+    const std::string& FontFile(bool bold) const {
+        std::string& f = fontFiles_[bold ? 1 : 0];
+        if (!fontLooked_[bold ? 1 : 0]) {
+            fontLooked_[bold ? 1 : 0] = true;
+            f = FindFontFile(bold);
+            if (f.empty() && !bold)
+                Console::Error("No font found: install the fonts-dejavu-core package "
+                               "(/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf) or add Fonts/Default.ttf to the resources");
+        }
+        return f;
+    }
+
+    TTF_Font* Font(int px, bool bold) {
+        px = std::max(1, px);
+        int key = px * 2 + (bold ? 1 : 0);
+        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        const std::string& file = FontFile(bold);
+        TTF_Font* f = nullptr;
+        if (!file.empty()) {
+            if (!ttfStarted_) ttfStarted_ = TTF_Init() == 0;
+            f = TTF_OpenFont(file.c_str(), px);
+            if (!f) Console::Error("Cannot open font " + file + ": " + TTF_GetError());
+        }
+        fonts_[key] = f;
+        return f;
+    }
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* target_;
+    SDL_Surface* surface_;
+    int width_, height_;
+    uint32_t backend_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
+    std::map<int, TTF_Font*> fonts_;
+    mutable std::string fontFiles_[2];
+    mutable bool fontLooked_[2] = {};
+    bool ttfStarted_ = false;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+} // namespace
+
+std::unique_ptr<Renderer> CreateSdlRenderer(SDL_Renderer* renderer, int width, int height, SDL_Texture* target,
+                                            SDL_Surface* surface) {
+    return std::make_unique<SdlRenderer>(renderer, width, height, target, surface);
+}
+
+} // namespace eng
