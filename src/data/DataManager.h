@@ -1,0 +1,149 @@
+#pragma once
+// DataManager: the process-wide owner of the configuration tables. It decodes the twelve table
+// resources once during the boot (PreloadGameData, one table at a time on a worker thread while
+// the loading screen draws) and hands them out through one read-only accessor per table. Maps keep
+// the order of the data file.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "data/Numerics.h"
+#include "data/Tables.h"
+#include "engine/core/Routine.h"
+#include "runtime/Singleton.h"
+
+namespace wg {
+
+// A table that could not be loaded: its resource path and what is wrong.
+struct TableError {
+    std::string table;
+    std::string message;
+};
+
+class DataManager {
+public:
+    static DataManager& Instance() { return Singleton<DataManager>::Instance(); }
+
+    DataManager() = default;
+    ~DataManager();
+    DataManager(const DataManager&) = delete;
+    DataManager& operator=(const DataManager&) = delete;
+
+    // The twelve preloaded table resources, in preload order.
+    static constexpr std::array<std::string_view, 12> kPreloadOrder = {
+        "Data/Role",     "Data/GlobalConfig", "Data/LevelMap",    "Data/Levels",
+        "Data/CombatConfig", "Data/RoleGear", "Data/RoleSkill",   "Data/RoleQuality",
+        "Data/RoleConfig", "Data/TeamLevel",  "Data/Gear",        "Data/Numbric"};
+    static constexpr int kTableCount = 12;
+
+    // ---- read-only accessors. Each returns its slot when it is set; otherwise it runs the
+    // fallback loader (if one is installed) and returns what that stored, or an empty table.
+    const PatchNoteTable& PatchNotes();
+    const GlobalConfigData& GlobalConfig();
+    const CombatConfigTable& CombatConfigs();
+    const GearTable& Gears();
+    const RoleGearTable& RoleGears();
+    const RoleSkillTable& RoleSkills();
+    const RoleConfigTable& RoleConfigs();
+    const TeamLevelTable& TeamLevels();
+    const LevelTable& Levels();
+    const RoleTable& Roles();
+    const RoleQualityTable& RoleQualitys();
+    const LevelMapTable& LevelMaps();
+    const NumericTable& DNumerics();
+    const WaveTable& Waves();
+
+    // The compiled spawn plan: set by wave compilation after the preload.
+    std::unique_ptr<WaveTable> _Waves;
+
+    // The indexer over DNumerics.
+    static inline const NumericsData Numerics{};
+
+    // The boot routine: waits 30 end-of-frames, then decodes the twelve tables in kPreloadOrder,
+    // each on a worker thread, raising Local::loadedResources by one per table (a missing
+    // "Data/RoleSkill" is skipped and counted at once). The JSON skill table "Data/RoleSkilljson"
+    // replaces RoleSkills before the twelfth raise. A table that is missing or fails to decode
+    // ends the routine without further raises; PreloadError() then names it.
+    eng::Routine PreloadGameData();
+
+    // true while a table decode runs on the worker thread.
+    std::atomic<bool> loadInProgress{false};
+    bool PreloadFinished() const { return preloadFinished_; }
+    const std::optional<TableError>& PreloadError() const { return preloadError_; }
+
+    // Loads "Data/PatchNote" (JSON text) into PatchNotes. A missing or malformed resource logs an
+    // error and leaves the patch notes empty; returns whether they loaded.
+    bool LoadPatchNotes();
+    // Loads "Data/RoleSkilljson" (JSON text) into RoleSkills, replacing the BSON table. Throws
+    // eng::serial::DecodeError when it is missing or malformed.
+    void LoadFromJson();
+
+    // Decodes the table resource `resource` (one of kPreloadOrder) from its scrambled bytes and
+    // stores it into its slot. Throws eng::serial::DecodeError.
+    void LoadTable(std::string_view resource, std::span<const std::uint8_t> bytes);
+
+    // Where resource bytes and texts come from (the engine's built-in resources unless replaced).
+    std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)> loadBytes;
+    std::function<std::optional<std::string>(std::string_view)> loadText;
+    // The accessors' fallback for a table whose slot is empty: given the resource path, it may
+    // fill the slot (through the Set* functions). Empty by default.
+    std::function<void(DataManager&, std::string_view)> fallbackLoader;
+
+    // Direct slot setters, for the fallback loader, wave compilation and tests.
+    void SetRoles(RoleTable t) { _Roles = std::make_unique<RoleTable>(std::move(t)); }
+    void SetRoleSkills(RoleSkillTable t) { _RoleSkills = std::make_unique<RoleSkillTable>(std::move(t)); }
+    void SetGlobalConfig(GlobalConfigData t) { _GlobalConfig = std::make_unique<GlobalConfigData>(std::move(t)); }
+    void SetLevelMaps(LevelMapTable t) { _LevelMaps = std::make_unique<LevelMapTable>(std::move(t)); }
+    void SetLevels(LevelTable t) { _Levels = std::make_unique<LevelTable>(std::move(t)); }
+    void SetCombatConfigs(CombatConfigTable t) { _CombatConfigs = std::make_unique<CombatConfigTable>(std::move(t)); }
+    void SetRoleGears(RoleGearTable t) { _RoleGears = std::make_unique<RoleGearTable>(std::move(t)); }
+    void SetRoleQualitys(RoleQualityTable t) { _RoleQualitys = std::make_unique<RoleQualityTable>(std::move(t)); }
+    void SetRoleConfigs(RoleConfigTable t) { _RoleConfigs = std::make_unique<RoleConfigTable>(std::move(t)); }
+    void SetTeamLevels(TeamLevelTable t) { _TeamLevels = std::make_unique<TeamLevelTable>(std::move(t)); }
+    void SetGears(GearTable t) { _Gears = std::make_unique<GearTable>(std::move(t)); }
+    void SetDNumerics(NumericTable t) { _Numeric = std::make_unique<NumericTable>(std::move(t)); }
+    void SetPatchNotes(PatchNoteTable t) { _PatchNotes = std::make_unique<PatchNoteTable>(std::move(t)); }
+
+    // Whether the slot of a preload resource (or "Data/PatchNote", "Data/Waves") is set.
+    bool IsLoaded(std::string_view resource) const;
+
+private:
+    template <class T>
+    const T& Slot(std::unique_ptr<T>& slot, std::string_view resource);
+    std::optional<std::vector<std::uint8_t>> Bytes(std::string_view resource) const;
+    std::optional<std::string> Text(std::string_view resource) const;
+    void Fail(std::string table, std::string message);
+    void JoinWorker();
+
+    std::unique_ptr<PatchNoteTable> _PatchNotes;
+    std::unique_ptr<GlobalConfigData> _GlobalConfig;
+    std::unique_ptr<CombatConfigTable> _CombatConfigs;
+    std::unique_ptr<GearTable> _Gears;
+    std::unique_ptr<RoleGearTable> _RoleGears;
+    std::unique_ptr<RoleSkillTable> _RoleSkills;
+    std::unique_ptr<RoleConfigTable> _RoleConfigs;
+    std::unique_ptr<TeamLevelTable> _TeamLevels;
+    std::unique_ptr<LevelTable> _Levels;
+    std::unique_ptr<RoleTable> _Roles;
+    std::unique_ptr<RoleQualityTable> _RoleQualitys;
+    std::unique_ptr<LevelMapTable> _LevelMaps;
+    std::unique_ptr<NumericTable> _Numeric;
+
+    // The worker of the table decode that runs at the moment. The worker writes workerError_
+    // before it clears loadInProgress (release); the main thread reads it after seeing the flag
+    // cleared (acquire).
+    std::thread loadingThread;
+    std::optional<TableError> workerError_;
+    std::optional<TableError> preloadError_;
+    bool preloadFinished_ = false;
+};
+
+} // namespace wg
