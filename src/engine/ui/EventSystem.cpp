@@ -1,0 +1,116 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiPass.h"
+
+namespace eng::EventSystem {
+
+namespace {
+struct Pointer {
+    int id = 0;
+    PointerEventData data;
+    Ref<Component> down, click, drag;
+};
+
+std::vector<Pointer>& Pointers() {
+    static std::vector<Pointer> p;
+    return p;
+}
+
+Pointer* FindPointer(int id) {
+    for (Pointer& p : Pointers())
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+// The first enabled component implementing I on `go` or its nearest parent that has one.
+template <class I>
+Component* Handler(GameObject* go) {
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->Parent()) {
+        for (auto& c : t->gameObject().Components())
+            if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
+    }
+    return nullptr;
+}
+
+template <class I>
+I* As(const Ref<Component>& r) {
+    Component* c = r.Get();
+    return c && c->IsActiveAndEnabled() ? dynamic_cast<I*>(c) : nullptr;
+}
+} // namespace
+
+GameObject* Raycast(Vec2 screen) {
+    static std::vector<Graphic*> graphics;
+    UiPass::CollectGraphics(graphics);
+    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
+        Graphic* g = *it;
+        if (g->raycastTarget && g->IsActiveAndEnabled() && g->ScreenRect().Contains(screen)) return &g->gameObject();
+    }
+    return nullptr;
+}
+
+bool IsPointerOverUI(Vec2 screen) { return Raycast(screen) != nullptr; }
+
+int PressedCount() { return static_cast<int>(Pointers().size()); }
+
+void PointerDown(int id, Vec2 screen) {
+    if (FindPointer(id)) PointerUp(id, screen);
+    GameObject* hit = Raycast(screen);
+    Pointer p;
+    p.id = id;
+    p.data.pointerId = id;
+    p.data.position = p.data.pressPosition = screen;
+    p.down = Handler<IPointerDownHandler>(hit);
+    p.click = Handler<IPointerClickHandler>(hit);
+    p.drag = Handler<IDragHandler>(hit);
+    Pointers().push_back(p);
+    if (auto* h = As<IPointerDownHandler>(p.down)) {
+        PointerEventData e = p.data;
+        h->OnPointerDown(e);
+    }
+}
+
+void PointerMove(int id, Vec2 screen) {
+    Pointer* p = FindPointer(id);
+    if (!p) return;
+    p->data.delta = screen - p->data.position;
+    p->data.position = screen;
+    IDragHandler* d = As<IDragHandler>(p->drag);
+    if (!d) return;
+    if (!p->data.dragging && (screen - p->data.pressPosition).Magnitude() >= kDragThreshold) {
+        p->data.dragging = true;
+        PointerEventData e = p->data;
+        d->OnBeginDrag(e);
+        d = As<IDragHandler>(p->drag);  // the handler may have gone away
+    }
+    if (p->data.dragging && d) {
+        PointerEventData e = p->data;
+        d->OnDrag(e);
+    }
+}
+
+void PointerUp(int id, Vec2 screen) {
+    auto& all = Pointers();
+    auto it = std::find_if(all.begin(), all.end(), [id](const Pointer& p) { return p.id == id; });
+    if (it == all.end()) return;
+    Pointer p = *it;
+    all.erase(it);
+    p.data.delta = screen - p.data.position;
+    p.data.position = screen;
+    PointerEventData e = p.data;
+    if (auto* h = As<IPointerUpHandler>(p.down)) h->OnPointerUp(e);
+    if (p.data.dragging) {
+        if (auto* d = As<IDragHandler>(p.drag)) d->OnEndDrag(e);
+        return;
+    }
+    if (auto* c = As<IPointerClickHandler>(p.click))
+        if (Handler<IPointerClickHandler>(Raycast(screen)) == p.click.Get()) c->OnPointerClick(e);
+}
+
+void Reset() { Pointers().clear(); }
+
+} // namespace eng::EventSystem

@@ -1,0 +1,204 @@
+#include "engine/ui/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace eng {
+
+namespace {
+std::string& SheetFolder() {
+    static std::string folder = "UI/Sprites";
+    return folder;
+}
+
+struct Placed {
+    TextPiece piece;
+    int ascent = 0;      // above the baseline
+    int baselineShift = 0;
+};
+
+struct Line {
+    std::vector<Placed> items;
+    float width = 0;
+    int ascent = 0, descent = 0, skip = 0;
+    TextAlign align = TextAlign::Default;
+};
+
+size_t NextWordEnd(const std::string& s, size_t from) {
+    size_t i = from;
+    while (i < s.size() && s[i] == ' ') ++i;
+    while (i < s.size() && s[i] != ' ') ++i;
+    return i;
+}
+} // namespace
+
+void Label::SetSpriteSheet(std::string folder) { SheetFolder() = std::move(folder); }
+const std::string& Label::SpriteSheet() { return SheetFolder(); }
+
+void Label::Compose(Renderer& r, int basePx, float scale, int width) {
+    std::vector<RichItem> items;
+    if (richText) items = ParseRichText(text_);
+    else items.push_back({RichItem::Kind::Text, text_, {}});
+
+    FontMetrics baseM = r.Metrics(basePx, bold);
+    std::vector<Line> lines(1);
+    auto newLine = [&] { lines.emplace_back(); };
+    auto measureLine = [&](Line& l, int px, bool b) {
+        FontMetrics m = r.Metrics(px, b);
+        l.ascent = std::max(l.ascent, m.ascent);
+        l.descent = std::min(l.descent, m.descent);
+        l.skip = std::max(l.skip, m.lineSkip);
+    };
+
+    for (const RichItem& it : items) {
+        Line* line = &lines.back();
+        if (line->align == TextAlign::Default) line->align = it.style.align;
+        if (it.kind == RichItem::Kind::LineBreak) {
+            if (line->skip == 0) measureLine(*line, basePx, bold);
+            newLine();
+            continue;
+        }
+        float sizeUnits = it.style.sizeAbsolute > 0 ? it.style.sizeAbsolute : fontSize * it.style.sizeScale;
+        int px = std::max(1, static_cast<int>(std::lround(sizeUnits * scale * (it.style.sub ? 0.7f : 1.f))));
+        int shift = it.style.sub ? static_cast<int>(std::lround(basePx * 0.22f)) : 0;
+        bool b = bold || it.style.bold;
+        Color col = it.style.color ? *it.style.color : Color{color.r, color.g, color.b, 1};
+        if (it.kind == RichItem::Kind::Sprite) {
+            auto sprite = Sprite::Load(SheetFolder() + "/" + it.text);
+            if (!sprite) continue;
+            FontMetrics m = r.Metrics(px, b);
+            Vec2 size = sprite->Size();
+            if (size.y <= 0) continue;
+            float h = m.ascent * 1.1f, w = h * size.x / size.y;
+            if (wrap && width > 0 && line->width > 0 && line->width + w > width) {
+                newLine();
+                line = &lines.back();
+            }
+            Texture* t = sprite->TextureFor(h / size.y);
+            if (!t) continue;
+            Placed p;
+            p.piece.kind = TextPiece::Kind::Image;
+            p.piece.image = t;
+            p.piece.source = sprite->RasterRect(*t);
+            p.piece.size = {w, h};
+            p.piece.color = {1, 1, 1, col.a};
+            p.piece.position.x = line->width;
+            p.ascent = static_cast<int>(std::lround(h * 0.88f));
+            p.baselineShift = shift;
+            line->items.push_back(p);
+            line->width += w;
+            measureLine(*line, px, b);
+            continue;
+        }
+        // Text: whole words go on the line while they fit; a word wider than the line stays whole.
+        size_t pos = 0;
+        while (pos < it.text.size()) {
+            size_t end = pos;
+            if (!wrap || width <= 0) {
+                end = it.text.size();
+            } else {
+                while (end < it.text.size()) {
+                    size_t next = NextWordEnd(it.text, end);
+                    std::string_view candidate(it.text.data() + pos, next - pos);
+                    if (r.TextWidth(candidate, px, b) + line->width > width && (end > pos || line->width > 0)) break;
+                    end = next;
+                }
+            }
+            if (end == pos) {  // nothing fits: continue on a new line without the leading spaces
+                newLine();
+                line = &lines.back();
+                line->align = it.style.align;
+                while (pos < it.text.size() && it.text[pos] == ' ') ++pos;
+                continue;
+            }
+            Placed p;
+            p.piece.text = it.text.substr(pos, end - pos);
+            p.piece.pixelSize = px;
+            p.piece.bold = b;
+            p.piece.color = col;
+            p.piece.position.x = line->width;
+            p.ascent = r.Metrics(px, b).ascent;
+            p.baselineShift = shift;
+            line->width += r.TextWidth(p.piece.text, px, b);
+            line->items.push_back(std::move(p));
+            measureLine(*line, px, b);
+            pos = end;
+        }
+    }
+
+    float maxWidth = 0;
+    float height = 0;
+    for (Line& l : lines) {
+        if (l.skip == 0) {
+            l.ascent = baseM.ascent;
+            l.descent = baseM.descent;
+            l.skip = baseM.lineSkip;
+        }
+        maxWidth = std::max(maxWidth, l.width);
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        height += i + 1 < lines.size() ? lines[i].skip * lineSpacing : float(lines[i].ascent - lines[i].descent);
+
+    int texW = std::max(width, static_cast<int>(std::ceil(maxWidth)) + 1);
+    int texH = std::max(1, static_cast<int>(std::ceil(height)) + 1);
+    int column = static_cast<int>(alignment) % 3;
+    std::vector<TextPiece> pieces;
+    float top = 0;
+    for (Line& l : lines) {
+        TextAlign a = l.align;
+        int col = a == TextAlign::Left ? 0 : a == TextAlign::Center ? 1 : a == TextAlign::Right ? 2 : column;
+        float x0 = col == 0 ? 0 : col == 1 ? (texW - l.width) * 0.5f : texW - l.width;
+        float baseline = top + l.ascent;
+        for (Placed& p : l.items) {
+            p.piece.position.x += x0;
+            p.piece.position.y = baseline - p.ascent + p.baselineShift;
+            pieces.push_back(std::move(p.piece));
+        }
+        top += l.skip * lineSpacing;
+    }
+    texture_ = r.ComposeText(pieces, texW, texH);
+    renderedSize_ = {maxWidth, height};
+    ++renders_;
+}
+
+void Label::Draw(Renderer& r, const Rect& dst, float scale) {
+    if (text_.empty()) return;
+    Color c = DrawColor();
+    if (c.a <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    int width = wrap ? static_cast<int>(std::floor(dst.w)) : 0;
+    Key k{text_, px, {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b)}, width,
+          static_cast<int>(alignment), bold, richText, wrap, lineSpacing, Renderer::Generation()};
+    if (!texture_ || !(k == key_)) {
+        key_ = std::move(k);
+        Compose(r, px, scale, width);
+    }
+    if (!texture_) return;
+    float w = float(texture_->Width()), h = float(texture_->Height());
+    int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+    float x = column == 0 ? dst.x : column == 1 ? dst.x + (dst.w - w) * 0.5f : dst.xMax() - w;
+    float y = row == 0 ? dst.y : row == 1 ? dst.y + (dst.h - h) * 0.5f : dst.yMax() - h;
+    // Whole pixels keep glyphs sharp.
+    Rect out{std::round(x), std::round(y), w, h};
+    Color mod{tint.r * material_->color.r, tint.g * material_->color.g, tint.b * material_->color.b, c.a};
+    Texture& t = texture_->Variant(material_->shader);
+    r.DrawTexture(t, {0, 0, w, h}, out, mod, material_->shader == ShaderKind::Additive ? BlendMode::Additive : BlendMode::Alpha);
+}
+
+void Label::Fields(FieldVisitor& v) {
+    Graphic::Fields(v);
+    v.Field("text", text_);
+    v.Field("fontSize", fontSize);
+    v.Field("bold", bold);
+    v.Field("richText", richText);
+    v.Field("wrap", wrap);
+    v.Field("lineSpacing", lineSpacing);
+    EnumField(v, "alignment", alignment,
+              {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
+               "LowerCenter", "LowerRight"});
+}
+
+} // namespace eng

@@ -1,0 +1,5 @@
+#pragma once
+namespace eng {
+// Registers the UI components (Canvas, RectTransform, Image, Label, Button, Slider).
+void RegisterUiComponents();
+} // namespace eng
