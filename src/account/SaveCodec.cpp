@@ -175,6 +175,15 @@ bool ToInteger(const Num& n, I& out, bool& fractional) {
 template <class T, class Src>
 void Read(const Src& s, T& out, Ctx& ctx);
 
+// Whether an element of kind `k` can hold a value of type E at all.
+template <class E>
+bool Fits(Kind k) {
+    if constexpr (std::is_arithmetic_v<E>) return k == Kind::Number;
+    else if constexpr (std::is_same_v<E, std::string>) return k == Kind::String;
+    else if constexpr (IsVector<E>::value) return k == Kind::Array;
+    else return k == Kind::Document;
+}
+
 template <Reflected T, class Src>
 void ReadRecord(const Src& s, T& rec, Ctx& ctx);
 
@@ -229,6 +238,10 @@ void Read(const Src& s, T& out, Ctx& ctx) {
         using E = typename IsNullable<T>::element;
         if (k == Kind::Null) {
             out.reset();
+            return;
+        }
+        if (!Fits<E>(k)) {
+            ctx.Issue("has type " + s.typeName() + "; the default is kept");
             return;
         }
         E value{};

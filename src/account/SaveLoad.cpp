@@ -22,7 +22,7 @@ namespace {
 
 // Reads one file of the save. Returns true when it held a container of the save (with or without
 // an account); a damaged one is moved aside.
-bool ReadOne(const std::string& path, SaveReadResult& out) {
+bool ReadOne(const std::string& path, SaveReadResult& out, bool moveAside) {
     std::optional<std::vector<std::uint8_t>> bytes;
     try {
         bytes = files::ReadAll(path);
@@ -45,6 +45,10 @@ bool ReadOne(const std::string& path, SaveReadResult& out) {
     } catch (const eng::serial::DecodeError& e) {
         problem = e.what();
     }
+    if (!moveAside) {
+        Debug::LogError("Save file " + path + " is damaged (" + problem + ")");
+        return false;
+    }
     std::string aside = files::MoveAside(path);
     if (aside.empty()) {
         Debug::LogError("Save file " + path + " is damaged (" + problem + ") and could not be moved aside");
@@ -57,14 +61,14 @@ bool ReadOne(const std::string& path, SaveReadResult& out) {
 
 } // namespace
 
-SaveReadResult FileSaveLoad::Read(const std::string& logicalName) {
+SaveReadResult FileSaveLoad::Read(const std::string& logicalName, bool moveAside) {
     SaveReadResult result;
     const std::string path = FileStore::PathOf(logicalName);
-    if (ReadOne(path, result)) {
+    if (ReadOne(path, result, moveAside)) {
         result.from = SaveReadResult::From::Save;
         return result;
     }
-    if (ReadOne(path + ".bak", result)) {
+    if (ReadOne(path + ".bak", result, moveAside)) {
         result.from = SaveReadResult::From::Backup;
         Debug::LogWarning("Save file missing or damaged; the backup " + path + ".bak is used");
         return result;

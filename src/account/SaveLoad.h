@@ -47,8 +47,9 @@ public:
     // when nothing could be read.
     void Load(std::function<void()> onLoad) override;
 
-    // The reading step on its own: the save, else the backup; never throws.
-    static SaveReadResult Read(const std::string& logicalName);
+    // The reading step on its own: the save, else the backup; never throws. With `moveAside`
+    // false damaged files are only reported (the save tool inspects without changing anything).
+    static SaveReadResult Read(const std::string& logicalName, bool moveAside = true);
     const SaveReadResult& LastRead() const { return last_; }
 
 private:
