@@ -1,5 +1,7 @@
 #include "app/Registration.h"
 
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "runtime/RuntimeComponents.h"
 
 namespace wg {
@@ -8,6 +10,8 @@ void RegisterAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::RegisterRenderComponents();
+    eng::RegisterUiComponents();
     RegisterRuntimeComponents();
 }
 

@@ -1,0 +1,235 @@
+#include "engine/app/AppHost.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderPass.h"
+#include "engine/render/sdlRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiPass.h"
+
+namespace eng {
+
+AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make_shared<AppHost*>(this)) {
+    Application::SetHeadless(config_.headless);
+    if (config_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("SDL could not start: ") + SDL_GetError();
+        Console::Error(error_);
+        return;
+    }
+    sdlStarted_ = true;
+    IMG_Init(IMG_INIT_PNG);
+    if (Application::SystemLanguage().empty()) Application::SetSystemLanguage(PreferredLanguage());
+
+    int w = config_.width, h = config_.height;
+    if (config_.headless) {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+        if (!sdlRenderer_) {
+            error_ = std::string("The software renderer could not start: ") + SDL_GetError();
+            Console::Error(error_);
+            return;
+        }
+        renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, nullptr, surface_);
+    } else {
+        window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   config_.windowWidth, config_.windowHeight,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) {
+            error_ = std::string("The window could not open: ") + SDL_GetError();
+            Console::Error(error_);
+            return;
+        }
+        uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+        if (config_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (sdlRenderer_) {
+            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+            target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        }
+        if (!target_) {
+            error_ = std::string("The renderer could not start: ") + SDL_GetError();
+            Console::Error(error_);
+            return;
+        }
+        renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, target_, nullptr);
+    }
+    UpdateLetterbox();
+    if (Engine::Exists()) InstallHooks();
+}
+
+AppHost::~AppHost() {
+    *self_ = nullptr;
+    EventSystem::Reset();
+    renderer_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (sdlStarted_) {
+        IMG_Quit();
+        SDL_Quit();
+    }
+}
+
+void AppHost::InstallHooks() {
+    if (hooksInstalled_) return;
+    hooksInstalled_ = true;
+    // The engine keeps its hooks; they reach the host through a pointer cleared when it goes away.
+    std::shared_ptr<AppHost*> self = self_;
+    Engine& engine = Engine::Get();
+    engine.AddPhaseHook(Phase::Input, [self] {
+        if (*self) (*self)->PollEvents();
+    });
+    engine.AddPhaseHook(Phase::Render, [self] {
+        if (!*self || !(*self)->renderer_) return;
+        Renderer& r = *(*self)->renderer_;
+        RenderPass::DrawWorld(r);
+        UiPass::DrawCanvases(r);
+    });
+    engine.AddPhaseHook(Phase::Gui, [self] {
+        if (*self && (*self)->renderer_) RenderPass::DrawImmediateLabels(*(*self)->renderer_);
+    });
+}
+
+void AppHost::Frame() {
+    if (!Engine::Exists()) return;
+    InstallHooks();
+    float dt = 1.f / 60.f;
+    if (!config_.headless) {
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (lastCounter_ != 0) dt = float(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
+        lastCounter_ = now;
+    }
+    Engine::Get().Frame(dt);
+    Present();
+}
+
+int AppHost::Run(int maxFrames) {
+    int frames = 0;
+    while (!Application::QuitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
+        Frame();
+        ++frames;
+    }
+    return frames;
+}
+
+void AppHost::Present() {
+    if (!sdlRenderer_) return;
+    if (target_) {
+        SDL_SetRenderTarget(sdlRenderer_, nullptr);
+        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer_);
+        SDL_Rect dst{int(drawBox_.viewport.x), int(drawBox_.viewport.y), int(drawBox_.viewport.w),
+                     int(drawBox_.viewport.h)};
+        SDL_RenderCopy(sdlRenderer_, target_, nullptr, &dst);
+        SDL_RenderPresent(sdlRenderer_);
+        SDL_SetRenderTarget(sdlRenderer_, target_);
+    } else {
+        SDL_RenderFlush(sdlRenderer_);
+    }
+}
+
+bool AppHost::SaveScreenshot(const std::string& file) { return renderer_ && renderer_->SavePng(file); }
+
+void AppHost::UpdateLetterbox() {
+    int ww = config_.width, wh = config_.height, dw = ww, dh = wh;
+    if (window_) {
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetRendererOutputSize(sdlRenderer_, &dw, &dh);
+    }
+    letterbox_ = Letterbox::Fit(ww, wh, config_.width, config_.height);
+    drawBox_ = Letterbox::Fit(dw, dh, config_.width, config_.height);
+}
+
+Vec2 AppHost::ToScreen(float x, float y) const { return letterbox_.WindowToScreen({x, y}); }
+
+int AppHost::AddEventListener(EventListener fn) {
+    listeners_.emplace_back(nextListener_, std::move(fn));
+    return nextListener_++;
+}
+
+void AppHost::RemoveEventListener(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void AppHost::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void AppHost::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        Application::Quit(0);
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE) Application::Quit(0);
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateLetterbox();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EventSystem::Reset();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            EventSystem::PointerDown(EventSystem::kMousePointer, ToScreen(float(e.button.x), float(e.button.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            EventSystem::PointerUp(EventSystem::kMousePointer, ToScreen(float(e.button.x), float(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            EventSystem::PointerMove(EventSystem::kMousePointer, ToScreen(float(e.motion.x), float(e.motion.y)));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        // Finger positions are 0..1 over the window.
+        int ww = config_.width, wh = config_.height;
+        if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+        Vec2 p = ToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
+        int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+        if (e.type == SDL_FINGERDOWN) EventSystem::PointerDown(id, p);
+        else if (e.type == SDL_FINGERUP) EventSystem::PointerUp(id, p);
+        else EventSystem::PointerMove(id, p);
+        break;
+    }
+    default:
+        break;
+    }
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(e);
+}
+
+std::string AppHost::UserFolder(const std::string& organisation, const std::string& application) {
+    char* p = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+    if (!p) {
+        Console::Error(std::string("No per-user folder: ") + SDL_GetError());
+        return {};
+    }
+    std::string path(p);
+    SDL_free(p);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string AppHost::PreferredLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    if (!locales) return {};
+    std::string code;
+    if (locales[0].language) {
+        code = locales[0].language;
+        if (locales[0].country) code += std::string("-") + locales[0].country;
+    }
+    SDL_free(locales);
+    return code;
+}
+
+} // namespace eng

@@ -1,0 +1,95 @@
+#pragma once
+// The SDL application host: starts SDL, opens a resizable window whose logical screen is
+// letterboxed into it (or, headless, draws with the software renderer into a surface of the
+// logical size), runs engine frames, and routes window, mouse and touch events: quit requests to
+// the application, pointers to the UI event system, and every event to the listeners (keyboard
+// and controllers live there). Headless frames last exactly 1/60 s and never sleep; windowed
+// frames take the real time between presents, paced by vsync.
+//
+// The engine (eng::Engine) must exist for the host's whole life.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/AppLetterbox.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace eng {
+
+class Renderer;
+
+struct AppConfig {
+    bool headless = false;
+    int width = 1920, height = 1080;              // the logical screen
+    int windowWidth = 1280, windowHeight = 720;   // the first window size
+    std::string title = "Waveguard";
+    bool vsync = true;
+};
+
+class AppHost {
+public:
+    using EventListener = std::function<void(const SDL_Event&)>;
+
+    explicit AppHost(AppConfig config = {});
+    ~AppHost();
+    AppHost(const AppHost&) = delete;
+    AppHost& operator=(const AppHost&) = delete;
+
+    // False when SDL, the window or the renderer could not start; Error() says why.
+    bool Ok() const { return renderer_ != nullptr; }
+    const std::string& Error() const { return error_; }
+
+    // One frame: events, the engine's frame (which draws), present.
+    void Frame();
+    // Frames until the application quits or `maxFrames` have run (0: no limit). Returns how many ran.
+    int Run(int maxFrames = 0);
+    // Writes the last drawn frame as a PNG.
+    bool SaveScreenshot(const std::string& file);
+
+    Renderer* renderer() const { return renderer_.get(); }
+    const Letterbox& letterbox() const { return letterbox_; }
+    const AppConfig& config() const { return config_; }
+
+    // Listeners see every event after the host has handled it.
+    int AddEventListener(EventListener fn);
+    void RemoveEventListener(int id);
+    // Handles one event as if it had been polled (tests feed synthetic events through it).
+    void HandleEvent(const SDL_Event& e);
+
+    // The per-user data folder (SDL's, which honours XDG_DATA_HOME), without a trailing slash;
+    // empty when it cannot be made.
+    static std::string UserFolder(const std::string& organisation = "", const std::string& application = "Waveguard");
+    // The device's first preferred language as "en-US" (or "en"); empty when unknown.
+    static std::string PreferredLanguage();
+
+private:
+    void InstallHooks();
+    void PollEvents();
+    void Present();
+    void UpdateLetterbox();
+    Vec2 ToScreen(float windowX, float windowY) const;
+
+    AppConfig config_;
+    std::string error_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    Letterbox letterbox_;
+    Letterbox drawBox_;  // the same in drawable pixels (they differ on high-density screens)
+    std::vector<std::pair<int, EventListener>> listeners_;
+    int nextListener_ = 1;
+    std::shared_ptr<AppHost*> self_;  // what the engine's phase hooks reach the host through
+    bool hooksInstalled_ = false;
+    uint64_t lastCounter_ = 0;
+};
+
+} // namespace eng
