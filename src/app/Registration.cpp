@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "runtime/RuntimeComponents.h"
@@ -10,6 +11,7 @@ void RegisterAllComponents() {
     static bool done = false;
     if (done) return;
     done = true;
+    eng::RegisterAnimComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     RegisterRuntimeComponents();
