@@ -1,0 +1,185 @@
+#include "engine/input/Bindings.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/serial/Json.h"
+
+namespace eng {
+
+namespace {
+constexpr int kTableVersion = 1;
+constexpr const char* kResourcePath = "Input/Bindings";
+constexpr const char* kUserFile = "bindings.json";
+} // namespace
+
+BindingTable BindingTable::Defaults() {
+    BindingTable t;
+    t.commands_ = {
+        {"attack", Key::V, {"<Keyboard>/v", "<Gamepad>/buttonSouth", "<Gamepad>/rightTrigger"}},
+        {"skill1", Key::C, {"<Keyboard>/c", "<Gamepad>/buttonWest", "<Gamepad>/leftShoulder"}},
+        {"skill2", Key::X, {"<Keyboard>/x", "<Gamepad>/buttonNorth", "<Gamepad>/rightShoulder"}},
+        {"ultimate", Key::Z, {"<Keyboard>/z", "<Gamepad>/buttonEast", "<Gamepad>/leftTrigger"}},
+        {"moveUp", Key::UpArrow, {"<Keyboard>/upArrow", "<Keyboard>/w", "<Gamepad>/dpad/up"}},
+        {"moveDown", Key::DownArrow, {"<Keyboard>/downArrow", "<Keyboard>/s", "<Gamepad>/dpad/down"}},
+        {"moveLeft", Key::LeftArrow, {"<Keyboard>/leftArrow", "<Keyboard>/a", "<Gamepad>/dpad/left"}},
+        {"moveRight", Key::RightArrow, {"<Keyboard>/rightArrow", "<Keyboard>/d", "<Gamepad>/dpad/right"}},
+    };
+    return t;
+}
+
+bool BindingTable::IsBindableInput(std::string_view path) {
+    auto c = ParseControlPath(path);
+    return c && !c->IsVector();
+}
+
+std::optional<BindingTable> BindingTable::FromJsonText(std::string_view text, std::string* error) {
+    auto fail = [&](std::string msg) -> std::optional<BindingTable> {
+        if (error) *error = std::move(msg);
+        return std::nullopt;
+    };
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return fail("binding table: not a JSON object");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kTableVersion)
+        return fail("binding table: unsupported version");
+    if (!doc.contains("commands") || !doc["commands"].is_array()) return fail("binding table: no \"commands\" list");
+
+    BindingTable t;
+    for (size_t i = 0; i < doc["commands"].size(); ++i) {
+        const Json& c = doc["commands"][i];
+        std::string where = "binding table: command " + std::to_string(i);
+        if (!c.is_object() || !c.contains("name") || !c["name"].is_string()) return fail(where + " has no name");
+        InputCommand cmd;
+        cmd.name = c["name"].get<std::string>();
+        where += " (" + cmd.name + ")";
+        if (!c.contains("key") || !c["key"].is_string()) return fail(where + " has no key");
+        auto key = KeyFromName(c["key"].get<std::string>());
+        if (!key) return fail(where + ": unknown key \"" + c["key"].get<std::string>() + "\"");
+        cmd.key = *key;
+        if (c.contains("inputs")) {
+            if (!c["inputs"].is_array()) return fail(where + ": \"inputs\" is not a list");
+            for (const Json& in : c["inputs"]) {
+                if (!in.is_string() || !IsBindableInput(in.get<std::string>()))
+                    return fail(where + ": bad input " + in.dump());
+                cmd.inputs.push_back(in.get<std::string>());
+            }
+        }
+        if (t.Find(cmd.name)) return fail(where + " is listed twice");
+        t.commands_.push_back(std::move(cmd));
+    }
+    return t;
+}
+
+std::string BindingTable::ToJsonText() const {
+    Json doc = Json::object();
+    doc["version"] = kTableVersion;
+    Json list = Json::array();
+    for (const auto& c : commands_) {
+        Json entry = Json::object();
+        entry["name"] = c.name;
+        entry["key"] = std::string(KeyName(c.key));
+        entry["inputs"] = c.inputs;
+        list.push_back(std::move(entry));
+    }
+    doc["commands"] = std::move(list);
+    return doc.dump(2) + "\n";
+}
+
+std::optional<BindingTable> BindingTable::LoadFile(const std::string& file, std::string* error) {
+    auto text = ReadWholeFile(file);
+    if (!text) {
+        if (error) *error = "binding table: cannot read " + file;
+        return std::nullopt;
+    }
+    return FromJsonText(*text, error);
+}
+
+bool BindingTable::SaveFile(const std::string& file) const {
+    // Write beside the target and rename, so a crash never leaves half a table.
+    std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << ToJsonText();
+        if (!out.flush()) return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::string BindingTable::UserFilePath() { return Application::PersistentDataPath() + "/" + kUserFile; }
+
+BindingTable BindingTable::LoadForGame() {
+    std::string error;
+    std::string user = UserFilePath();
+    if (std::filesystem::exists(user)) {
+        if (auto t = LoadFile(user, &error)) return *t;
+        Console::Warn(error + " (" + user + "); using the default controls");
+    }
+    if (auto text = Resources::LoadText(kResourcePath)) {
+        if (auto t = FromJsonText(*text, &error)) return *t;
+        Console::Warn(error + " (resource " + kResourcePath + "); using the built-in controls");
+    }
+    return Defaults();
+}
+
+bool BindingTable::SaveForGame() const { return SaveFile(UserFilePath()); }
+
+const InputCommand* BindingTable::Find(std::string_view name) const {
+    for (const auto& c : commands_)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+bool BindingTable::SetInputs(std::string_view command, std::vector<std::string> inputs) {
+    for (const auto& in : inputs)
+        if (!IsBindableInput(in)) return false;
+    for (auto& c : commands_)
+        if (c.name == command) {
+            c.inputs = std::move(inputs);
+            ++revision_;
+            return true;
+        }
+    return false;
+}
+
+bool BindingTable::Rebind(std::string_view command, size_t slot, std::string input) {
+    if (!IsBindableInput(input)) return false;
+    for (auto& c : commands_)
+        if (c.name == command) {
+            if (slot > c.inputs.size()) return false;
+            if (slot == c.inputs.size()) c.inputs.push_back(std::move(input));
+            else c.inputs[slot] = std::move(input);
+            ++revision_;
+            return true;
+        }
+    return false;
+}
+
+bool BindingTable::AddCommand(InputCommand command) {
+    if (command.name.empty() || command.key == Key::None || Find(command.name)) return false;
+    for (const auto& in : command.inputs)
+        if (!IsBindableInput(in)) return false;
+    commands_.push_back(std::move(command));
+    ++revision_;
+    return true;
+}
+
+bool BindingTable::operator==(const BindingTable& o) const {
+    if (commands_.size() != o.commands_.size()) return false;
+    for (size_t i = 0; i < commands_.size(); ++i) {
+        const auto &a = commands_[i], &b = o.commands_[i];
+        if (a.name != b.name || a.key != b.key || a.inputs != b.inputs) return false;
+    }
+    return true;
+}
+
+} // namespace eng
