@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Writes the language files content/Resources/Data/Language/en-US.txt and de-DE.txt.
+
+Both files hold the same keys: the fixed keys the code uses and the content keys of the tables
+(role, gear and stage names). The files are committed; the build does not run this script.
+"""
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "content", "Resources", "Data", "Language")
+
+# key: (English, German)
+FIXED = {
+    "KEY.2832": ("Version", "Version"),
+    "KEY.Loading0010": ("Loading...", "Wird geladen..."),
+    "KEY.Loading0050": ("Loading tables...", "Tabellen werden geladen..."),
+    "KEY.Loading0060": ("Preparing the battlefield...", "Das Schlachtfeld wird vorbereitet..."),
+    "KEY.2182": ("d", "T"), "KEY.2183": ("h", "Std"), "KEY.2184": ("m", "Min"), "KEY.2185": ("s", "Sek"),
+    "KEY.968": ("Strength", "Stärke"), "KEY.969": ("Agility", "Geschick"), "KEY.970": ("Intelligence", "Intelligenz"),
+    "KEY.2660": ("HP", "LP"), "KEY.2384": ("Armor", "Rüstung"), "KEY.2385": ("Magic Resistance", "Magieresistenz"),
+    "KEY.2386": ("Critical", "Kritisch"), "KEY.2387": ("Magic Critical", "Magisch kritisch"),
+    "KEY.2388": ("HP Regen", "LP-Regeneration"), "KEY.2389": ("MP Regen", "MP-Regeneration"),
+    "KEY.7388": ("Attack Speed", "Angriffstempo"), "KEY.7389": ("Physical Immunity", "Physische Immunität"),
+    "KEY.7390": ("Magic Immunity", "Magische Immunität"), "KEY.8110": ("Wild", "Wildheit"),
+    "KEY.8111": ("Poison Ball", "Giftkugel"), "KEY.8112": ("Magic Arrows", "Magiepfeile"),
+    "KEY.2363": ("Attack", "Angriff"), "KEY.2383": ("Ability Power", "Fähigkeitsstärke"),
+    "KEY.2364": ("Ability Power", "Fähigkeitsstärke"), "KEY.2369": ("HP Regen", "LP-Regeneration"),
+    "KEY.2370": ("MP Supply", "MP-Zufuhr"), "KEY.2371": ("Dodge", "Ausweichen"),
+    "KEY.2372": ("Armor Penetration", "Rüstungsdurchdringung"), "KEY.2373": ("Magic Penetration", "Magiedurchdringung"),
+    "KEY.2374": ("Mana Cost Reduction", "Manakostensenkung"), "KEY.2375": ("Healing", "Heilung"),
+    "KEY.2376": ("HP Supply", "LP-Zufuhr"), "KEY.2377": ("MP Regen", "MP-Regeneration"),
+    "KEY.2391": ("Life Steal", "Lebensraub"), "KEY.832": ("Life Steal", "Lebensraub"),
+    "KEY.4130": ("Hit Rate", "Trefferquote"), "KEY.4133": ("Hit Rate", "Trefferquote"),
+    "KEY.4134": ("Skill Level", "Fertigkeitsstufe"), "KEY.4131": ("Skill Level", "Fertigkeitsstufe"),
+    "KEY.4135": ("Silence Resist", "Schweigeresistenz"), "KEY.6013": ("Toughness", "Zähigkeit"),
+    "KEY.6638": ("Self Heal", "Selbstheilung"), "KEY.6639": ("Attack Speed", "Angriffstempo"),
+    "KEY.2368": ("Magic Crit", "Magiekritisch"), "KEY.6637": ("Start Energy", "Startenergie"),
+    "KEY.2378": ("Strength", "Stärke"), "KEY.2379": ("Intelligence", "Intelligenz"), "KEY.2380": ("Agility", "Geschick"),
+    "KEY.2362": ("HP", "LP"), "KEY.2365": ("Armor", "Rüstung"), "KEY.2366": ("Magic Resistance", "Magieresistenz"),
+    "KEY.2367": ("Critical", "Kritisch"),
+    "KEY.2691": ("Str growth ", "Stärkezuwachs "), "KEY.2692": ("Int growth ", "Intelligenzzuwachs "),
+    "KEY.2693": ("Agi growth ", "Geschickzuwachs "),
+    "KEY.2696": ("White", "Weiß"), "KEY.2697": ("Green", "Grün"), "KEY.2698": ("Blue", "Blau"),
+    "KEY.2699": ("Purple", "Lila"), "KEY.4118": ("Orange", "Orange"), "KEY.6735": ("Red", "Rot"),
+    "KEY.11937": ("Gold", "Gold"),
+    "KEY.7829": ("Lv. {0}", "St. {0}"), "KEY.2542": ("Requires level {0}", "Benötigt Stufe {0}"),
+    "KEY.Immune": ("Immune", "Immun"),
+    "KEY.318": ("Trophy", "Trophäe"), "KEY.350": ("Relic", "Relikt"),
+    "KEY.Tutorial0010": ("Welcome, warden! Tap the battle button to defend the gate.",
+                         "Willkommen, Wächter! Tippe auf den Kampfknopf, um das Tor zu verteidigen."),
+    "KEY.Tutorial0020": ("Move with the stick on the left.", "Bewege dich mit dem Stick links."),
+    "KEY.Tutorial0030": ("Enemies come from both sides. Watch the arrows at the screen edge.",
+                         "Feinde kommen von beiden Seiten. Achte auf die Pfeile am Bildrand."),
+    "KEY.Tutorial0040": ("Press A to attack. Keep hitting to build a combo!", "Drücke A zum Angreifen. Triff weiter für eine Kombo!"),
+    "KEY.Tutorial0050": ("B and Y use your skills. They need mana and recharge over time.",
+                         "B und Y setzen deine Fertigkeiten ein. Sie brauchen Mana und laden sich wieder auf."),
+    "KEY.Tutorial0060": ("When the energy ring is full, unleash your ultimate!", "Ist der Energiering voll, entfessle deine Ultimative!"),
+    "KEY.Tutorial0070": ("A friend joins you. Heroes fight better together.", "Ein Freund schließt sich an. Gemeinsam kämpft es sich besser."),
+    "KEY.Tutorial0080": ("Damage fills the power meter. Spin the wheel for a power-up!",
+                         "Schaden füllt die Kraftleiste. Dreh am Rad für einen Bonus!"),
+    "KEY.Tutorial0090": ("Spend gold on trophies to make your hero stronger.", "Gib Gold für Trophäen aus, um deinen Helden zu stärken."),
+    "KEY.Tutorial0100": ("You are ready. Defend the realm!", "Du bist bereit. Verteidige das Reich!"),
+}
+
+ROLES = {
+    "KEY.900046": ("Warden", "Wächter"), "KEY.900033": ("Ranger", "Waldläuferin"), "KEY.900035": ("Sage", "Weiser"),
+    "KEY.900050": ("Vanguard", "Vorhut"), "KEY.900105": ("Hexling", "Hexling"), "KEY.900111": ("Brute", "Rohling"),
+    "KEY.900112": ("Skulker", "Schleicher"), "KEY.900113": ("Ironhide", "Eisenhaut"),
+    "KEY.900026": ("Broodcaller", "Brutrufer"), "KEY.900024": ("Stalker", "Pirscher"),
+}
+GEAR = {
+    "KEY.910001": ("Blade Trophy", "Klingentrophäe"), "KEY.910002": ("Heart Trophy", "Herztrophäe"),
+    "KEY.910003": ("Shield Trophy", "Schildtrophäe"), "KEY.910004": ("Ward Trophy", "Bannertrophäe"),
+    "KEY.910005": ("Eye Trophy", "Augentrophäe"), "KEY.910006": ("Star Trophy", "Sterntrophäe"),
+}
+PLACES = [("Gate", "Tor"), ("Meadow", "Wiese"), ("Ford", "Furt"), ("Mill", "Mühle"), ("Orchard", "Obstgarten"),
+          ("Bridge", "Brücke"), ("Watchtower", "Wachturm")]
+CHAPTERS = [("Border", "Grenzland"), ("Marsh", "Sumpf"), ("Highland", "Hochland"), ("Ashwood", "Aschwald"),
+            ("Saltcoast", "Salzküste"), ("Frostpass", "Frostpass"), ("Rift", "Riss")]
+GROUPS = [range(1, 8), range(8, 15), range(15, 22), range(22, 29), range(29, 36), range(36, 42), range(42, 44)]
+
+
+def stages():
+    out = {}
+    for c, groups in enumerate(GROUPS):
+        for n, g in enumerate(groups):
+            place_en, place_de = PLACES[n % len(PLACES)]
+            ch_en, ch_de = CHAPTERS[c]
+            out["KEY.920%03d" % g] = ("%s %s" % (ch_en, place_en), "%s: %s" % (ch_de, place_de))
+            out["KEY.930%03d" % g] = ("Hold the %s of the %s against the waves.\\nStage %d of chapter %d." % (place_en.lower(), ch_en, n + 1, c + 1),
+                                      "Halte %s im %s gegen die Wellen.\\nStufe %d von Kapitel %d." % (place_de, ch_de, n + 1, c + 1))
+    return out
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    entries = {}
+    entries.update(FIXED)
+    entries.update(ROLES)
+    entries.update(GEAR)
+    entries.update(stages())
+    for code, col in (("en-US", 0), ("de-DE", 1)):
+        with open(os.path.join(OUT, code + ".txt"), "w", encoding="utf-8", newline="\n") as f:
+            for key, texts in entries.items():
+                f.write("%s=%s;\n" % (key, texts[col]))
+
+
+if __name__ == "__main__":
+    main()
