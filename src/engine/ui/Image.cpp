@@ -154,7 +154,7 @@ void Image::Fields(FieldVisitor& v) {
     std::string path = spritePath_;
     v.Field("sprite", path);
     if (path != spritePath_) SetSprite(path);
-    EnumField(v, "type", type, {"Simple", "Sliced", "Filled"});
+    EnumField(v, "imageType", type, {"Simple", "Sliced", "Filled"});
     EnumField(v, "fillMethod", fillMethod, {"Horizontal", "Vertical", "Radial360"});
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);
