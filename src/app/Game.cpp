@@ -1,5 +1,104 @@
 #include "app/Game.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "app/Options.h"
+#include "app/Registration.h"
+#include "app/Scenes.h"
+#include "engine/app/AppHost.h"
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/serial/Json.h"
+
 namespace wg {
-int RunGame(int, char**) { return 0; }
+
+namespace {
+
+std::string ExecutableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
 }
+
+// The built-in resources staged beside the executable by the build, else the source tree's.
+std::string FindResources() {
+    std::error_code ec;
+    std::string beside = ExecutableDir() + "/Resources";
+    if (std::filesystem::is_directory(beside, ec)) return beside;
+    return WG_SOURCE_RESOURCES;
+}
+
+// Makes the user folder and checks that it can be written. A folder that cannot be used is
+// reported once; the game still runs, without saves, preferences or a log file.
+void PrepareUserFolder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::string probe = dir + "/.write-test-" + std::to_string(::getpid());
+    bool ok = !ec && std::ofstream(probe).good();
+    std::filesystem::remove(probe, ec);
+    if (!ok)
+        eng::Console::Warn("The user folder " + dir +
+                           " cannot be written; this run keeps no saves, preferences or log file");
+}
+
+bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng::Engine& engine) {
+    eng::Json s = eng::Json::object();
+    s["frames"] = frames;
+    s["seed"] = seed;
+    s["scene"] = engine.ActiveSceneName();
+    std::ofstream out(file, std::ios::trunc);
+    out << s.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+int RunGame(int argc, char** argv) {
+    Options opt;
+    if (auto code = ParseOptions(argc, argv, opt)) return *code;
+
+    eng::Application::SetHeadless(opt.headless);
+    eng::Application::SetResourcesPath(FindResources());
+    std::string userDir = opt.userDir.empty() ? eng::AppHost::UserFolder() : opt.userDir;
+    if (userDir.empty()) userDir = ".";
+    PrepareUserFolder(userDir);
+    eng::Application::SetPersistentDataPath(userDir);
+
+    // Headless runs are a pure function of their inputs and seed; a windowed game varies.
+    uint64_t seed = opt.seed ? *opt.seed : opt.headless ? 0 : std::random_device{}();
+    eng::Random::InitState(seed);
+
+    RegisterAllComponents();
+    eng::Engine engine;
+    eng::AppConfig config;
+    config.headless = opt.headless;
+    eng::AppHost host(config);
+    if (!host.Ok()) {
+        eng::Console::Error("Cannot start the display: " + host.Error());
+        return 1;
+    }
+    eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
+
+    RegisterScenes(engine);
+    engine.LoadScene(0);
+    int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
+
+    int code = eng::Application::ExitCode();
+    if (!opt.screenshot.empty() && !host.SaveScreenshot(opt.screenshot)) {
+        eng::Console::Error("Cannot write the screenshot " + opt.screenshot);
+        code = code ? code : 1;
+    }
+    if (!opt.summary.empty() && !WriteSummary(opt.summary, frames, seed, engine)) {
+        eng::Console::Error("Cannot write the summary " + opt.summary);
+        code = code ? code : 1;
+    }
+    return code;
+}
+
+} // namespace wg

@@ -1,6 +1,7 @@
 #include "runtime/RuntimeComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "runtime/InitGameData.h"
 #include "runtime/ObjectPoolManager.h"
 #include "runtime/ShowFPS.h"
 #include "runtime/TimeManager.h"
@@ -10,6 +11,7 @@ namespace wg {
 void RegisterRuntimeComponents() {
     eng::ComponentRegistry::Register<ShowFPS>("ShowFPS");
     eng::ComponentRegistry::Register<TimeManager>("TimeManager");
+    eng::ComponentRegistry::Register<InitGameData>("InitGameData");
     RegisterPoolComponents();
 }
 
