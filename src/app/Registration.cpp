@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
 
 namespace wg {
@@ -15,6 +16,7 @@ void RegisterAllComponents() {
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     RegisterRuntimeComponents();
+    eng::RegisterPhysicsComponents();
 }
 
 } // namespace wg
