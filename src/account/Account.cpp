@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "account/DataManagerTables.h"
 #include "account/FileStore.h"
 #include "account/SaveCodec.h"
 #include "engine/core/Prefs.h"
@@ -102,7 +103,11 @@ void Repair(Server::User& u, std::int64_t now, std::vector<std::string>& log) {
 } // namespace
 
 Account& Account::Instance() {
-    static Account instance;
+    static Account& instance = [] () -> Account& {
+        static Account a;
+        a.Hooks.tables = std::make_shared<DataManagerTables>();
+        return a;
+    }();
     return instance;
 }
 
