@@ -71,6 +71,7 @@ struct State {
 
     std::vector<Touch> touches;
     std::vector<TouchExtra> touchExtra;
+    Vec2 lastTouchPosition;  // where the latest touch news happened
 
     BindingTable table = BindingTable::Defaults();
     uint64_t tableRevision = 0;
@@ -399,6 +400,7 @@ void Input::FeedTouchDown(int64_t id, Vec2 windowFraction) {
     t.startTime = Time::unscaledTime();
     s.touches.push_back(t);
     s.touchExtra.push_back(TouchExtra{true, t.screenPosition});
+    s.lastTouchPosition = t.screenPosition;
 }
 
 void Input::FeedTouchMove(int64_t id, Vec2 windowFraction) {
@@ -412,6 +414,7 @@ void Input::FeedTouchMove(int64_t id, Vec2 windowFraction) {
     // A touch that began since the last frame reports Began for that frame even if it moved.
     if (!(t.phase == TouchPhase::Began && x.dirty)) t.phase = TouchPhase::Moved;
     x.dirty = true;
+    s.lastTouchPosition = t.screenPosition;
 }
 
 void Input::FeedTouchUp(int64_t id, Vec2 windowFraction) {
@@ -424,6 +427,7 @@ void Input::FeedTouchUp(int64_t id, Vec2 windowFraction) {
     t.delta = t.screenPosition - x.framePosition;
     t.phase = TouchPhase::Ended;
     x.dirty = true;
+    s.lastTouchPosition = t.screenPosition;
 }
 
 void Input::CancelTouches() {
@@ -497,9 +501,10 @@ Vec2 Input::ReadControlVector(const Control& c) {
         case Control::Kind::Stick: return c.index == 0 ? GetLeftStick() : GetRightStick();
         case Control::Kind::MousePosition: return MousePosition();
         case Control::Kind::TouchPosition:
+            // The first finger down; with none, where the last one was (a lift is no jump to 0).
             for (const auto& t : S().touches)
                 if (t.IsActive()) return t.screenPosition;
-            return {};
+            return S().lastTouchPosition;
         default: return {ReadControl(c), 0.f};
     }
 }

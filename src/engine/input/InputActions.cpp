@@ -65,6 +65,8 @@ void InputAction::Enable() {
     enabled_ = true;
     phase_ = ActionPhase::Waiting;
     value_ = {};
+    readings_.clear();
+    positionSource_ = -1;
     Enabled().push_back(this);
 }
 
@@ -89,30 +91,58 @@ void InputAction::Notify(ActionEvent& ev, ActionPhase phase) {
     ev.Invoke(ctx);
 }
 
-Vec2 InputAction::Evaluate() const {
+namespace {
+
+bool IsPosition(const InputBinding& b) {
+    return !b.composite && (b.control.kind == Control::Kind::MousePosition || b.control.kind == Control::Kind::TouchPosition);
+}
+
+Vec2 ReadBinding(const InputBinding& b, ActionValueType valueType) {
+    Vec2 v;
+    if (b.composite) {
+        float p[4];
+        for (int i = 0; i < 4; ++i) {
+            p[i] = Input::ReadControl(b.parts[i]);
+            if (b.mode != CompositeMode::Analog) p[i] = p[i] >= kPressPoint ? 1.f : 0.f;
+        }
+        v = {p[3] - p[2], p[0] - p[1]};
+        v = b.mode == CompositeMode::DigitalNormalized ? v.Normalized() : ClampLength(v, 1.f);
+    } else if (b.control.IsVector()) {
+        v = Input::ReadControlVector(b.control);
+    } else {
+        v = {Input::ReadControl(b.control), 0.f};
+    }
+    // A one-number action takes a 2D control by its length, a signed axis as it is.
+    if (valueType != ActionValueType::Vector2) v = {b.control.IsVector() ? v.Magnitude() : v.x, 0.f};
+    return v;
+}
+
+} // namespace
+
+Vec2 InputAction::Evaluate() {
+    if (readings_.size() != bindings_.size()) readings_.assign(bindings_.size(), Vec2{});
     Vec2 best;
     float bestMag = -1.f;
-    for (const auto& b : bindings_) {
-        Vec2 v;
-        if (b.composite) {
-            float p[4];
-            for (int i = 0; i < 4; ++i) {
-                p[i] = Input::ReadControl(b.parts[i]);
-                if (b.mode != CompositeMode::Analog) p[i] = p[i] >= kPressPoint ? 1.f : 0.f;
-            }
-            v = {p[3] - p[2], p[0] - p[1]};
-            v = b.mode == CompositeMode::DigitalNormalized ? v.Normalized() : ClampLength(v, 1.f);
-        } else if (b.control.IsVector()) {
-            v = Input::ReadControlVector(b.control);
-        } else {
-            v = {Input::ReadControl(b.control), 0.f};
-        }
-        if (valueType_ != ActionValueType::Vector2) v = {v.Magnitude() > std::fabs(v.x) ? v.Magnitude() : v.x, 0.f};
-        float m = v.Magnitude();
-        if (m > bestMag) {
+    bool anyPosition = false;
+    int changedPosition = -1;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        Vec2 v = ReadBinding(bindings_[i], valueType_);
+        if (IsPosition(bindings_[i])) {
+            // Positions are not compared by length: the pointer that moved last wins.
+            anyPosition = true;
+            if (v != readings_[i] && changedPosition < 0) changedPosition = static_cast<int>(i);
+        } else if (float m = v.Magnitude(); m > bestMag) {
             bestMag = m;
             best = v;
         }
+        readings_[i] = v;
+    }
+    if (anyPosition) {
+        if (changedPosition >= 0) positionSource_ = changedPosition;
+        if (positionSource_ >= 0 && static_cast<size_t>(positionSource_) < readings_.size())
+            return readings_[static_cast<size_t>(positionSource_)];
+        for (size_t i = 0; i < bindings_.size(); ++i)
+            if (IsPosition(bindings_[i])) return readings_[i];
     }
     return best;
 }

@@ -19,6 +19,7 @@
 //
 // Value of an action: every binding is read and the one with the largest magnitude wins; sources
 // are not added, so the arrows and a stick held together never exceed the stronger of the two.
+// Pointer positions (mouse, touch) are the exception: the one that changed last wins.
 //
 // Notifications, sent from Input::BeginFrame once per frame:
 //   Value:       started and performed when the value leaves zero, performed on each later change,
@@ -107,10 +108,10 @@ public:
 
     // This frame's update (Input::BeginFrame calls it for every enabled action).
     void Update();
-    // What the bindings read right now, combined as described above.
-    Vec2 Evaluate() const;
 
 private:
+    // Reads every binding and combines them as described above.
+    Vec2 Evaluate();
     bool Actuated(Vec2 v) const;
     void Notify(ActionEvent& ev, ActionPhase phase);
 
@@ -121,6 +122,8 @@ private:
     bool enabled_ = false;
     ActionPhase phase_ = ActionPhase::Disabled;
     Vec2 value_;
+    std::vector<Vec2> readings_;  // each binding's value at the last update
+    int positionSource_ = -1;     // the pointer binding that moved last
 };
 
 template <>

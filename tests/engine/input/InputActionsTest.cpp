@@ -220,14 +220,31 @@ TEST_F(InputActions, EmbeddedDescriptionsParse) {
     EXPECT_EQ(controls->FindAction("UI/Missing"), nullptr);
 }
 
-TEST_F(InputActions, UiActionsReadPointerAndTouch) {
+TEST_F(InputActions, PointFollowsWhicheverPointerMovedLast) {
     auto controls = InputActionAsset::FromJson(ControlsDescription());
     ASSERT_TRUE(controls);
     controls->FindActionMap("UI")->Enable();
-    Send(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f));
+    InputAction* point = controls->FindAction("UI/Point");
+    InputAction* click = controls->FindAction("UI/Click");
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = 20;
+    Send(motion);
     Frame();
-    EXPECT_EQ(controls->FindAction("UI/Point")->ReadValue<Vec2>(), Vec2(250, 250));
-    EXPECT_TRUE(controls->FindAction("UI/Click")->ReadValue<bool>());
+    EXPECT_EQ(point->ReadValue<Vec2>(), Vec2(10, 480));
+    Send(Finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f));  // the touch is nearer the origin than the mouse
+    Frame();
+    EXPECT_EQ(point->ReadValue<Vec2>(), Vec2(250, 250));
+    EXPECT_TRUE(click->ReadValue<bool>());
+    Send(Finger(SDL_FINGERUP, 1, 0.3f, 0.5f));
+    Frame();
+    EXPECT_EQ(point->ReadValue<Vec2>(), Vec2(300, 250)) << "a lift leaves the point where it was";
+    EXPECT_FALSE(click->ReadValue<bool>());
+    motion.motion.x = 700;
+    Send(motion);
+    Frame();
+    EXPECT_EQ(point->ReadValue<Vec2>(), Vec2(700, 480));
 }
 
 TEST_F(InputActions, MalformedDescriptionsAreRejectedWithTheirReason) {
