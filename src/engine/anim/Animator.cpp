@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <set>
 #include <unordered_set>
 
 #include "engine/anim/AnimatedProperty.h"
@@ -142,19 +143,20 @@ void Animator::Fields(FieldVisitor& v) {
 Animator::Value* Animator::Param(int id, AnimatorParameterType type, std::string_view name) {
     if (!controller_) return nullptr;
     int idx = controller_->FindParameter(id);
-    std::string label = name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"";
+    if (idx >= 0 && controller_->parameters[idx].type == type) return &values_[idx];
+    // A wrong name is often set every step: compose the warning only the first time.
+    static std::set<std::pair<const AnimatorController*, int>> reported;
+    if (!reported.emplace(controller_.get(), id).second) return nullptr;
     if (idx < 0) {
+        std::string label = name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"";
         WarnOnce("Animator controller " + controller_->resourcePath + " has no parameter " + label);
         return nullptr;
     }
     const AnimatorParameter& p = controller_->parameters[idx];
-    if (p.type != type) {
-        WarnOnce("Animator controller " + controller_->resourcePath + ": parameter \"" + p.name + "\" is a " +
-                 std::string(kTypeNames[static_cast<int>(p.type)]) + ", not a " +
-                 std::string(kTypeNames[static_cast<int>(type)]));
-        return nullptr;
-    }
-    return &values_[idx];
+    WarnOnce("Animator controller " + controller_->resourcePath + ": parameter \"" + p.name + "\" is of type " +
+             std::string(kTypeNames[static_cast<int>(p.type)]) + ", not " +
+             std::string(kTypeNames[static_cast<int>(type)]));
+    return nullptr;
 }
 
 const Animator::Value* Animator::Param(int id, AnimatorParameterType type) const {

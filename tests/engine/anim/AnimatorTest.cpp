@@ -206,6 +206,15 @@ TEST_F(AnimatorTest, IntFloatAndBoolConditions) {
     EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 0.25f);
     EXPECT_TRUE(a->GetBool("Guard"));
     EXPECT_FALSE(a->HasParameter("Nope"));
+    for (int i = 0; i < 3; ++i) {
+        a->SetFloat("Combo", 1.f);
+        a->SetTrigger("Nope");
+    }
+    EXPECT_EQ(a->GetInteger("Combo"), 7);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "Animator controller Anim/Test/Conditions: parameter \"Combo\" is of type int, not float",
+                          "Animator controller Anim/Test/Conditions has no parameter \"Nope\""}))
+        << "content mistakes are reported once per controller, with the name";
 }
 
 TEST_F(AnimatorTest, EventsFireOncePerPassIncludingLoopWrapAndLongFrames) {
