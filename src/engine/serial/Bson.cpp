@@ -51,7 +51,8 @@ BsonCursor BsonCursor::Open(std::span<const std::uint8_t> bytes) {
     std::int32_t declared = 0;
     if (bytes.size() >= 4) std::memcpy(&declared, bytes.data(), 4);
     if (bytes.size() < 5 || declared < 5 || static_cast<std::size_t>(declared) > bytes.size())
-        detail::ThrowDetail("is truncated or corrupt (" + std::to_string(bytes.size()) + " bytes)");
+        detail::ThrowDetail("is truncated or corrupt (declares " + std::to_string(declared) + " bytes, has " +
+                            std::to_string(bytes.size()) + ")");
     auto* it = new (c.iter_) bson_iter_t;
     if (!bson_iter_init_from_data(it, bytes.data(), static_cast<std::size_t>(declared)))
         detail::ThrowDetail("is truncated or corrupt");
@@ -99,8 +100,13 @@ void ThrowType(BsonType got, std::string_view expected) {
 
 void ThrowRange(double value, std::string_view expected) {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    std::string text = ec == std::errc() ? std::string(buf, end) : std::string("?");
+    std::string text;
+    if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value > -1e18 && value < 1e18) {
+        text = std::to_string(static_cast<std::int64_t>(value));
+    } else {
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+        text = ec == std::errc() ? std::string(buf, end) : std::string("?");
+    }
     throw DecodeError("", "", "has value " + text + ", expected " + std::string(expected));
 }
 
