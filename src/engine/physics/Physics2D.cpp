@@ -155,23 +155,6 @@ float Distance(const QueryShape& q, const b2Fixture* f) {
 
 constexpr float kTouch = 10.f * b2_epsilon;
 
-// Point of a fixture nearest to a world point (the point itself when inside).
-b2Vec2 ClosestOnFixture(const b2Fixture* f, b2Vec2 p) {
-    b2DistanceInput in;
-    in.proxyA.Set(&p, 1, 0.f);
-    SetFixtureProxy(in.proxyB, f);
-    float radius = in.proxyB.m_radius;
-    in.transformA.SetIdentity();
-    in.transformB = f->GetBody()->GetTransform();
-    in.useRadii = false;
-    b2SimplexCache cache;
-    cache.count = 0;
-    b2DistanceOutput out;
-    b2Distance(&out, &cache, &in);
-    if (out.distance <= radius || out.distance < kTouch) return p;
-    return out.pointB + (radius / out.distance) * (p - out.pointB);
-}
-
 struct Hit {
     RaycastHit2D hit;
     uint32_t order;  // collider creation order, to break ties the same way every run
@@ -191,10 +174,8 @@ void Sweep(PhysicsWorld& w, const QueryShape& q, Vec2 dir, float distance, Layer
         RaycastHit2D h;
         h.collider = c.collider;
         if (Distance(q, c.fixture) < kTouch) {
-            b2Vec2 p = ClosestOnFixture(c.fixture, q.xf.p);
-            h.point = {p.x, p.y};
-            Vec2 away = Vec2{q.xf.p.x, q.xf.p.y} - h.point;
-            h.normal = away.SqrMagnitude() > 1e-10f ? away.Normalized() : -d;
+            // Overlapping at the origin; the point is settled per collider in Collapse.
+            h.point = {q.xf.p.x, q.xf.p.y};
         } else {
             if (distance <= 0.f) continue;
             b2ShapeCastInput in;
@@ -218,8 +199,10 @@ void Sweep(PhysicsWorld& w, const QueryShape& q, Vec2 dir, float distance, Layer
 
 uint32_t OrderOf(const Collider2D* c) { return c->Id(); }
 
-// Keeps the nearest hit of every collider, nearest collider first.
-void Collapse(std::vector<Hit>& hits) {
+// Keeps the nearest hit of every collider, nearest collider first. A collider overlapping the
+// shape at the origin reports its point nearest to the origin, the normal pointing from there to
+// the origin (against the sweep when the origin is inside).
+void Collapse(std::vector<Hit>& hits, Vec2 origin, Vec2 dir) {
     for (Hit& h : hits) h.order = OrderOf(h.hit.collider);
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.order != b.order ? a.order < b.order : a.hit.fraction < b.hit.fraction;
@@ -227,6 +210,12 @@ void Collapse(std::vector<Hit>& hits) {
     hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.order == b.order; }),
                hits.end());
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.hit.fraction < b.hit.fraction; });
+    for (Hit& h : hits) {
+        if (h.hit.fraction > 0.f) break;
+        h.hit.point = h.hit.collider->ClosestPoint(origin);
+        Vec2 away = origin - h.hit.point;
+        h.hit.normal = away.SqrMagnitude() > 1e-10f ? away.Normalized() : -dir.Normalized();
+    }
 }
 
 PhysicsWorld& QueryWorld() {
@@ -239,7 +228,7 @@ std::vector<RaycastHit2D> CastAll(const QueryShape& q, Vec2 dir, float distance,
     static thread_local std::vector<Hit> hits;
     hits.clear();
     Sweep(QueryWorld(), q, dir, distance, mask, hits);
-    Collapse(hits);
+    Collapse(hits, {q.xf.p.x, q.xf.p.y}, dir);
     std::vector<RaycastHit2D> out;
     out.reserve(hits.size());
     for (const Hit& h : hits) out.push_back(h.hit);
@@ -251,7 +240,7 @@ std::optional<RaycastHit2D> CastFirst(const QueryShape& q, Vec2 dir, float dista
     hits.clear();
     Sweep(QueryWorld(), q, dir, distance, mask, hits);
     if (hits.empty()) return std::nullopt;
-    Collapse(hits);
+    Collapse(hits, {q.xf.p.x, q.xf.p.y}, dir);
     return hits.front().hit;
 }
 
