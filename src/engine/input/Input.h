@@ -52,8 +52,9 @@ public:
     // Takes an SDL_Event* (as void*, so callers need no SDL header): keys, mouse, fingers,
     // controller hot-plug, buttons and axes, focus loss.
     static void HandleSdlEvent(const void* sdlEvent);
-    // Opens the game-controller subsystem, loads a mapping database where one is installed and
-    // opens the controllers already connected. StopDevices closes them.
+    // Reads the keyboard setting and the command table (BindingTable::LoadForGame), opens the
+    // game-controller subsystem, loads a mapping database where one is installed and opens the
+    // controllers already connected. StopDevices closes them.
     static void StartDevices();
     static void StopDevices();
     // Loads the first controller mapping database found in the known places (the resource folder's
@@ -75,7 +76,9 @@ public:
     // gamepad, or on-screen buttons (from their first SetVirtualKey call on).
     static bool HasKeyboard();
     // Switches the physical keyboard off (its events are ignored, held keys released), to play as
-    // on a phone without one. On by default.
+    // on a phone without one. On by default; StartDevices applies the stored preference
+    // kKeyboardSetting (0 off, 1 on).
+    static constexpr const char* kKeyboardSetting = "Input.Keyboard";
     static void SetKeyboardEnabled(bool enabled);
     static bool KeyboardEnabled();
     // On-screen buttons hold and release keys through this.

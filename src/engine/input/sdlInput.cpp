@@ -10,6 +10,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 
 namespace eng {
@@ -191,6 +192,8 @@ void Input::HandleSdlEvent(const void* sdlEvent) {
 }
 
 void Input::StartDevices() {
+    SetKeyboardEnabled(Prefs::GetInt(kKeyboardSetting, 1) != 0);
+    SetBindings(BindingTable::LoadForGame());
     if (!g_subsystemStarted) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             Console::Warn(std::string("input: no game controller support: ") + SDL_GetError());

@@ -2,12 +2,14 @@
 // and stick, the command table's mapping of gamepad buttons onto keys, hot-plug and touches.
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "InputTestSupport.h"
 #include "TestSupport.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 
 using namespace eng;
@@ -40,6 +42,10 @@ const std::vector<KeyScript> kKeyScripts = {
 };
 
 enum class Source { Keyboard, Virtual, Gamepad };
+
+void PrintTo(Source s, std::ostream* os) {
+    *os << (s == Source::Keyboard ? "keyboard" : s == Source::Virtual ? "on-screen button" : "gamepad button");
+}
 
 void Apply(Source src, bool down) {
     switch (src) {
@@ -399,4 +405,24 @@ TEST_F(InputTouch, CustomWindowToScreenMapping) {
     Input::SetWindowToScreen([](Vec2 w) { return Vec2{(w.x - 40) * 2, (500 - w.y) * 2}; });
     Send(Finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f));
     EXPECT_EQ(Input::FindTouch(1)->screenPosition, Vec2(920, 500));
+}
+
+TEST_F(InputKeys, StartingDevicesAppliesTheStoredSettingAndTable) {
+    BindingTable saved = BindingTable::Defaults();
+    ASSERT_TRUE(saved.SetInputs("skill1", {"<Keyboard>/k"}));
+    ASSERT_TRUE(saved.SaveForGame());
+    Prefs::SetInt(Input::kKeyboardSetting, 0);
+    Input::StartDevices();
+    EXPECT_FALSE(Input::KeyboardEnabled());
+    EXPECT_TRUE(Input::Bindings() == saved);
+    Input::StopDevices();
+
+    Prefs::SetInt(Input::kKeyboardSetting, 1);
+    Input::StartDevices();
+    Send(KeyEvent(SDLK_k, true));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::C)) << "the saved table is in force";
+    Input::StopDevices();
+    Prefs::DeleteKey(Input::kKeyboardSetting);
+    std::filesystem::remove(BindingTable::UserFilePath());
 }
