@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "account/AccountComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -16,6 +17,7 @@ void RegisterAllComponents() {
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     RegisterRuntimeComponents();
+    RegisterAccountComponents();
     eng::RegisterPhysicsComponents();
 }
 

@@ -55,7 +55,7 @@ void InitGameData::Update() {
     if (resCount < 1 || bootError_) return;
     DataManager& dm = DataManager::Instance();
     if (const auto& err = dm.PreloadError()) {
-        Stop(err->table + ": " + err->message);
+        Stop(err->message.rfind(err->table, 0) == 0 ? err->message : err->table + ": " + err->message);
         return;
     }
     eng::Slider* bar = progress.Get();

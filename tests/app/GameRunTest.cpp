@@ -1,0 +1,107 @@
+// The executable as a player starts it: headless runs, their output files and bad command lines.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "engine/serial/Json.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+Result RunGame(const std::string& args) {
+    std::string cmd = std::string(WG_BINARY_DIR) + "/waveguard " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
+    std::string dir = wgtest::TempDir("run");
+    Result r = RunGame("--headless --frames 120 --seed 7 --screenshot " + dir + "/shot.png --user-dir " + dir +
+                   "/user --summary " + dir + "/summary.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_GT(std::filesystem::file_size(dir + "/shot.png"), 1000u);
+    auto summary = eng::Json::parse(Slurp(dir + "/summary.json"));
+    EXPECT_EQ(summary["frames"], 120);
+    EXPECT_EQ(summary["seed"], 7);
+    EXPECT_EQ(summary["scene"], "Main");
+
+    std::vector<std::filesystem::path> logs;
+    for (auto& e : std::filesystem::directory_iterator(dir + "/user/log")) logs.push_back(e.path());
+    ASSERT_EQ(logs.size(), 1u);
+    std::string log = Slurp(logs[0]);
+    // The boot's steps, in their order.
+    size_t at = 0;
+    for (const char* step : {"Loading dictionary.", "Loading resources.", "Init account.", "Load waves.", "Load next scene."}) {
+        size_t found = log.find(std::string("] ") + step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << log;
+        at = found;
+    }
+    std::istringstream lines(log);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\*{6}startnewgame\*{5}.*\*{6})")));
+    while (std::getline(lines, line))
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[LOG\] \[\d\d:\d\d:\d\d [+-]\d\d\] .*)"))) << line;
+}
+
+TEST(GameRun, BadCommandLinesPrintUsageAndFail) {
+    for (const char* args : {"--no-such-flag", "--frames", "--frames -3", "--frames abc", "extra"}) {
+        Result r = RunGame(args);
+        EXPECT_NE(r.code, 0) << args;
+        EXPECT_NE(r.output.find("Usage"), std::string::npos) << args << ": " << r.output;
+    }
+    Result help = RunGame("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.output.find("--headless"), std::string::npos);
+    Result version = RunGame("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_NE(version.output.find(WG_VERSION), std::string::npos);
+}
+
+TEST(GameRun, UnwritableUserFolderIsReportedOnceAndTheGameStillRuns) {
+    std::string dir = wgtest::TempDir("blocked");
+    std::ofstream(dir + "/file") << "not a folder";
+    Result r = RunGame("--headless --frames 30 --user-dir " + dir + "/file/user");
+    EXPECT_EQ(r.code, 0) << r.output;
+    size_t first = r.output.find("cannot be written");
+    ASSERT_NE(first, std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("cannot be written", first + 1), std::string::npos) << "reported once";
+}
+
+TEST(GameRun, SameSeedGivesTheSameSummary) {
+    std::string dir = wgtest::TempDir("repeat");
+    for (int i = 0; i < 2; ++i) {
+        Result r = RunGame("--headless --frames 60 --seed 3 --user-dir " + dir + "/u" + std::to_string(i) + " --summary " + dir +
+                       "/s" + std::to_string(i) + ".json");
+        ASSERT_EQ(r.code, 0) << r.output;
+    }
+    EXPECT_EQ(Slurp(dir + "/s0.json"), Slurp(dir + "/s1.json"));
+}
