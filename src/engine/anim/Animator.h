@@ -35,7 +35,8 @@ class Animator : public Component {
 public:
     static constexpr int kMaxLoopsPerFrame = 8;
 
-    // Serialized: the controller resource path (without ".controller") and the update mode.
+    // Serialized fields: "controller" (resource path without ".controller"), "speed" and
+    // "updateMode" (0 normal, 1 unscaled).
     const std::string& controllerPath() const { return controllerPath_; }
     // Loads the controller (cached) and resets to its default state.
     void SetController(std::string_view path);
@@ -100,7 +101,6 @@ private:
         Ref<Component> component;     // the owner of a sprite or float channel
         AnimatedProperty* property = nullptr;
         int lastSprite = -1;
-        bool resolved = false;
         bool missing = false;         // reported once
     };
     struct StateBindings {
