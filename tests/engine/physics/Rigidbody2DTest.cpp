@@ -55,7 +55,8 @@ TEST_F(PhysicsTest, MassSurvivesShapeRebuildAndFreezeAddsToIt) {
     GameObject* u = Unit("U", {0, 0});
     auto* rb = u->GetComponent<Rigidbody2D>();
     rb->SetMass(4);
-    u->transform().SetLocalScale({-1, 1, 1});  // turning round rebuilds the shapes
+    u->GetComponent<CapsuleCollider2D>()->SetOffset({0.1f, 0});
+    u->transform().SetLocalScale({-1, 1, 1});  // turning round rebuilds the mirrored shapes
     Steps(1);
     rb->SetMass(rb->Mass() + 100);
     u->transform().SetLocalScale({1, 1, 1});
