@@ -1,0 +1,168 @@
+// The shipped content: its constraints hold, the record counts of the content plan, a round trip
+// through the table tool's conversions gives identical bytes, and the staged resources are current.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "data/ContentCheck.h"
+#include "data/Tables.h"
+
+namespace {
+
+using namespace wg;
+namespace fs = std::filesystem;
+
+const std::string kTables = std::string(WG_TEST_FIXTURES) + "/../content/tables";
+const std::string kLanguages = std::string(WG_TEST_FIXTURES) + "/../content/Resources/Data/Language";
+
+const ContentSet& Shipped() {
+    static const ContentSet set = LoadContentSources(kTables, kLanguages);
+    return set;
+}
+
+std::vector<std::string> Errors(const ContentSet& set) {
+    std::vector<std::string> out;
+    for (const auto& v : CheckContent(set))
+        if (!v.warning) out.push_back(FormatViolation(v));
+    return out;
+}
+
+TEST(ShippedContent, MeetsEveryConstraint) { EXPECT_EQ(Errors(Shipped()), std::vector<std::string>{}); }
+
+TEST(ShippedContent, RecordCountsOfTheContentPlan) {
+    const ContentSet& c = Shipped();
+    auto inner = [](const auto& nested) {
+        std::size_t n = 0;
+        for (const auto& [k, v] : nested) n += v.size();
+        return n;
+    };
+    EXPECT_EQ(c.roles.size(), 10u);
+    EXPECT_EQ(c.levelMaps.size(), 7u);
+    EXPECT_EQ(inner(c.levelMaps), 44u);
+    EXPECT_EQ(c.levels.size(), 89u);
+    EXPECT_EQ(c.combat.size(), 89u);
+    EXPECT_EQ(inner(c.combat), 180u);
+    EXPECT_EQ(inner(c.roleGears), 84u);
+    EXPECT_EQ(inner(c.qualities), 210u);
+    EXPECT_EQ(c.roleConfigs.size(), 70u);
+    EXPECT_EQ(c.teamLevels.size(), 1u);
+    EXPECT_EQ(c.gears.size(), 126u);
+    EXPECT_EQ(c.numerics.size(), 2u);
+    EXPECT_EQ(inner(c.skills), 25u);
+    EXPECT_EQ(c.patchNotes.size(), 4u);
+    EXPECT_EQ(c.global.hero_color_limit, 21);
+}
+
+TEST(ContentCheck, CatchesBrokenContent) {
+    struct Case {
+        const char* name;
+        std::function<void(ContentSet&)> breakIt;
+        const char* expect; // a fragment of the violation
+    };
+    const Case cases[] = {
+        {"bread cost above the cap", [](ContentSet& c) { c.levels.at(1).ExpReward = 61; }, "Levels data.1 [C-9]"},
+        {"gear level above the hero cap", [](ContentSet& c) { c.gears.at(101).LevelRequirement = 71; }, "Gear data.101 [C-20]"},
+        {"gear frame out of range", [](ContentSet& c) { c.gears.at(101).Quality = 8; }, "Gear data.101 [C-20]"},
+        {"numeric row missing", [](ContentSet& c) { c.numerics.erase(64); }, "Numbric data.64 [C-22]"},
+        {"unknown monster", [](ContentSet& c) { c.combat.at(1).at(1).Monster1ID = 999; }, "CombatConfig data.1.1 [C-11]"},
+        {"boss slot empty", [](ContentSet& c) { c.combat.at(1).at(2).BossPosition = {5}; }, "CombatConfig data.1.2 [C-10]"},
+        {"chapter without a key end", [](ContentSet& c) {
+             for (int id : {7, 10007}) c.levels.at(id).KeyLevel = false;
+         }, "LevelMap data.1 [C-6]"},
+        {"group ids with a gap", [](ContentSet& c) { c.levelMaps.at(2).at(1).eid = 10009; }, "[C-2]"},
+        {"quality key and value differ", [](ContentSet& c) { c.qualities.at(46).at(3).Quality = 4; }, "RoleQuality data.46.3 [C-16]"},
+        {"quality limit too low", [](ContentSet& c) { c.global.hero_color_limit = 12; }, "[C-18]"},
+        {"empty trophy slot below tier 12", [](ContentSet& c) { c.roleGears.at(35).at(5).Equip1ID = 0; }, "RoleGear data.35.5 [C-19]"},
+        {"combo not on the first skill", [](ContentSet& c) { c.skills.at(46).at(1).Combo = 5; }, "RoleSkilljson data.46.1 [C-23]"},
+        {"hero skill misnamed", [](ContentSet& c) { c.skills.at(33).at(2).SkillName = "Skill3"; }, "RoleSkilljson data.33.2 [C-23]"},
+        {"ultimate costs more than the mana", [](ContentSet& c) { c.skills.at(35).at(3).GainMP = -1200; }, "[C-24]"},
+        {"effects without values", [](ContentSet& c) { c.skills.at(46).at(1).EffectsValues.clear(); }, "[C-26]"},
+        {"heal effect", [](ContentSet& c) { c.skills.at(46).at(1).Effects = {SkillsEffects::heal}; }, "[C-27]"},
+        {"model path climbing out", [](ContentSet& c) { c.roles.at(111).Model = "../../x"; }, "Role data.111 [F-42]"},
+        {"text key without English text", [](ContentSet& c) { c.roles.at(46).DisplayName = "KEY.999999"; }, "Language/en-US KEY.999999"},
+        {"German misses a key", [](ContentSet& c) { c.languages.at("de-DE").erase("KEY.2832"); }, "Language/de-DE KEY.2832"},
+        {"format text without argument", [](ContentSet& c) { c.languages.at("en-US")["KEY.7829"] = "Lv."; }, "[C-35]"},
+        {"too few patch notes", [](ContentSet& c) { c.patchNotes.erase(1); c.patchNotes.erase(2); }, "PatchNote [C-37]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentSet set = Shipped();
+        c.breakIt(set);
+        auto errors = Errors(set);
+        bool found = false;
+        for (const auto& e : errors) found = found || e.find(c.expect) != std::string::npos;
+        EXPECT_TRUE(found) << "violations:\n" << [&] {
+            std::string s;
+            for (const auto& e : errors) s += e + "\n";
+            return s;
+        }();
+    }
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    std::string t = std::move(s).str();
+    return {t.begin(), t.end()};
+}
+
+TEST(TableTool, BuildDumpBuildGivesIdenticalBytesAndStagedTablesAreCurrent) {
+    int tables = 0;
+    for (const TableCodec& codec : TableCodecs()) {
+        fs::path src = fs::path(kTables) / (std::string(codec.name) + ".json");
+        if (!fs::exists(src)) continue;
+        SCOPED_TRACE(codec.name);
+        ++tables;
+        auto text = ReadAll(src);
+        auto built = codec.fromJson(eng::Json::parse(text.begin(), text.end()), codec.name);
+        eng::Json dumped = codec.toJson(built, codec.resource);
+        ASSERT_TRUE(dumped.contains("data"));
+        EXPECT_EQ(codec.fromJson(dumped, codec.name), built);
+        fs::path staged = fs::path(WG_STAGED_RESOURCES) / "Data" / (std::string(codec.name) + (codec.jsonText ? ".json" : ".bytes"));
+        EXPECT_EQ(ReadAll(staged), built) << staged;
+    }
+    EXPECT_EQ(tables, 13);
+    // RoleSkill ships only as the JSON table.
+    EXPECT_FALSE(fs::exists(fs::path(WG_STAGED_RESOURCES) / "Data" / "RoleSkill.bytes"));
+}
+
+int RunTool(const std::string& args, std::string* out = nullptr) {
+    std::string cmd = std::string(WG_BINARY_DIR) + "/waveguard-tables " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::string text;
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) text.append(buf, n);
+    int status = pclose(p);
+    if (out) *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TableTool, CommandLine) {
+    std::string out;
+    EXPECT_NE(RunTool("--no-such-flag", &out), 0);
+    EXPECT_NE(out.find("Usage"), std::string::npos) << out;
+    EXPECT_NE(RunTool("", &out), 0);
+    EXPECT_NE(RunTool("dump /no/such/file.bytes", &out), 0);
+    ASSERT_EQ(RunTool("dump " + std::string(WG_STAGED_RESOURCES) + "/Data/Numbric.bytes", &out), 0) << out;
+    eng::Json j = eng::Json::parse(out);
+    EXPECT_EQ(j["data"]["64"]["Param"], 1);
+    EXPECT_EQ(j["data"]["10"].begin().key(), "Param"); // declaration order
+    // A table that breaks a rule makes check fail and name table, key and rule.
+    fs::path dir = fs::temp_directory_path() / ("wg_check_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const auto& e : fs::directory_iterator(kTables)) fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    {
+        std::ofstream(dir / "Numbric.json") << R"({"data": {"10": {"Param": 1}}})";
+    }
+    EXPECT_EQ(RunTool("check " + dir.string() + " --languages " + kLanguages, &out), 1);
+    EXPECT_NE(out.find("Numbric data.64 [C-22]"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+} // namespace
