@@ -14,7 +14,20 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 namespace eng {
+
+// Writes one of the colour channels ("color.r" ... "color.a", "alpha") of `c`; false for other
+// names. Values are kept as given (above 1 saturates only when drawn).
+inline bool SetColorChannel(Color& c, std::string_view property, float value) {
+    if (property == "color.r") c.r = value;
+    else if (property == "color.g") c.g = value;
+    else if (property == "color.b") c.b = value;
+    else if (property == "color.a" || property == "alpha") c.a = value;
+    else return false;
+    return true;
+}
 
 class AnimatedProperty {
 public:

@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/sdlRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -25,6 +26,7 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
     }
     sdlStarted_ = true;
     IMG_Init(IMG_INIT_PNG);
+    Input::StartDevices();
     if (Application::SystemLanguage().empty()) Application::SetSystemLanguage(PreferredLanguage());
 
     int w = config_.width, h = config_.height;
@@ -62,6 +64,13 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, target_, nullptr);
     }
     UpdateLetterbox();
+    // Keys, pads and touches: touches are reported in logical screen pixels from the bottom left.
+    Input::SetWindowSize(window_ ? config_.windowWidth : w, window_ ? config_.windowHeight : h);
+    Input::SetWindowToScreen([self = self_](Vec2 p) {
+        if (!*self) return p;
+        Vec2 s = (*self)->letterbox_.WindowToScreen(p);
+        return Vec2{s.x, static_cast<float>((*self)->config_.height) - s.y};
+    });
     if (Engine::Exists()) InstallHooks();
 }
 
@@ -74,6 +83,7 @@ AppHost::~AppHost() {
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) {
+        Input::StopDevices();
         IMG_Quit();
         SDL_Quit();
     }
@@ -88,6 +98,7 @@ void AppHost::InstallHooks() {
     engine.AddPhaseHook(Phase::Input, [self] {
         if (*self) (*self)->PollEvents();
     });
+    Input::Attach(engine);  // after the events, so this frame's key edges include them
     engine.AddPhaseHook(Phase::Render, [self] {
         if (!*self || !(*self)->renderer_) return;
         Renderer& r = *(*self)->renderer_;
@@ -166,6 +177,8 @@ void AppHost::PollEvents() {
 }
 
 void AppHost::HandleEvent(const SDL_Event& e) {
+    // Input first, so that a touch that ends is already ended when pointer-up handlers run.
+    Input::HandleSdlEvent(&e);
     switch (e.type) {
     case SDL_QUIT:
         Application::Quit(0);

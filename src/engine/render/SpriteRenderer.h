@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimatedProperty.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/render/Sprite.h"
@@ -23,8 +24,15 @@ void Define(std::vector<std::string> names);
 int IndexOf(std::string_view name);
 } // namespace SortingLayers
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public AnimatedProperty {
 public:
+    // Animation channels: the colour ("color.r" ... "alpha") and "sprite".
+    bool SetAnimatedFloat(std::string_view property, float value) override { return SetColorChannel(color, property, value); }
+    bool SetAnimatedSprite(std::string_view property, const std::string& path) override {
+        if (property != "sprite") return false;
+        SetSprite(path);
+        return true;
+    }
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> s);
     void SetSprite(std::string_view resourcePath);

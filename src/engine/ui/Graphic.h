@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/anim/AnimatedProperty.h"
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
 #include "engine/render/Material.h"
@@ -16,8 +17,10 @@ namespace eng {
 class Renderer;
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public AnimatedProperty {
 public:
+    // Animation channels: the colour ("color.r" ... "alpha").
+    bool SetAnimatedFloat(std::string_view property, float value) override { return SetColorChannel(color, property, value); }
     Color color = Color::White();
     bool raycastTarget = true;
     // Multiplied into the colour when drawn; buttons use it for their pressed and disabled looks.

@@ -15,6 +15,19 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image : public Graphic {
 public:
+    // Animation channels: the colour ("color.r" ... "alpha"), "fill" and "sprite".
+    bool SetAnimatedFloat(std::string_view property, float value) override {
+        if (property == "fill") {
+            fillAmount = value;
+            return true;
+        }
+        return Graphic::SetAnimatedFloat(property, value);
+    }
+    bool SetAnimatedSprite(std::string_view property, const std::string& path) override {
+        if (property != "sprite") return false;
+        SetSprite(path);
+        return true;
+    }
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
