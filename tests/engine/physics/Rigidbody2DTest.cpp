@@ -2,6 +2,7 @@
 // MovePosition, and the body-transform link.
 #include <cmath>
 
+#include "engine/assets/Template.h"
 #include "engine/physics/PhysicsFixture.h"
 
 using namespace physicstest;
@@ -114,6 +115,57 @@ TEST_F(PhysicsTest, ReactivatedUnitKeepsItsSettingsAndGetsANewBody) {
     EXPECT_NEAR(rb->Velocity().x, 1.f, 1e-5f);
     Steps(1);
     EXPECT_NEAR(Pos(u).x, 2.f + kFixedStep / (1.f + 2 * kFixedStep), 1e-5f);
+}
+
+} // namespace
+
+namespace {
+
+// A collider that came first moves onto the body added after it, and back off when it goes.
+TEST_F(PhysicsTest, ColliderJoinsABodyAddedAfterIt) {
+    GameObject* o = engine.Create("U");
+    auto* cap = o->AddComponent<CapsuleCollider2D>();
+    Steps(1);
+    EXPECT_EQ(Physics2D::BodyCount(), 1u);
+    EXPECT_EQ(cap->AttachedRigidbody(), nullptr);
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->SetVelocity({1, 0});
+    Steps(10);
+    EXPECT_EQ(Physics2D::BodyCount(), 1u);  // the collider's own body went
+    EXPECT_EQ(cap->AttachedRigidbody(), rb);
+    EXPECT_NEAR(cap->Bounds().Center().x, 10 * kFixedStep, 1e-4f);
+    EXPECT_EQ(Physics2D::OverlapCircleAll({10 * kFixedStep, 0}, 0.05f).size(), 1u);
+    rb->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(Physics2D::BodyCount(), 1u);
+    EXPECT_EQ(Physics2D::OverlapCircleAll({10 * kFixedStep, 0}, 0.05f).size(), 1u);
+}
+
+// The serialized fields content authors write in unit templates.
+TEST_F(PhysicsTest, UnitTemplateFieldsReachTheWorld) {
+    RegisterPhysicsComponents();
+    auto t = Template::Parse(R"({ "name": "C046", "layer": 10, "scale": [-1, 1, 1],
+        "components": [
+          { "type": "Rigidbody2D", "mass": 5, "linearDamping": 2, "fixedRotation": true },
+          { "type": "CapsuleCollider2D", "offset": [0.5, 0], "size": [2, 1], "direction": 1 } ] })",
+                             "Units/C046");
+    GameObject* o = t->Instantiate();
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    auto* cap = o->GetComponent<CapsuleCollider2D>();
+    ASSERT_TRUE(rb && cap);
+    EXPECT_EQ(rb->Mass(), 5.f);
+    EXPECT_EQ(rb->LinearDamping(), 2.f);
+    EXPECT_EQ(cap->Direction(), CapsuleDirection2D::Horizontal);
+    Bounds2D b = cap->Bounds();
+    EXPECT_NEAR(b.Center().x, -0.5f, 1e-5f);
+    EXPECT_NEAR(b.Size().x, 2.f, 1e-5f);
+    EXPECT_NEAR(b.Size().y, 1.f, 1e-5f);
+    EXPECT_EQ(Physics2D::OverlapCircleAll({-1.3f, 0}, 0.1f, LayerMask::GetMask({"Enemy"})).size(), 1u);
+    rb->AddImpulse({10, 0});
+    EXPECT_NEAR(rb->Velocity().x, 2.f, 1e-5f);
+    GameObject* copy = Instantiate(*o);
+    EXPECT_EQ(copy->GetComponent<CapsuleCollider2D>()->Size(), Vec2(2, 1));
+    EXPECT_EQ(copy->GetComponent<Rigidbody2D>()->Mass(), 5.f);
 }
 
 } // namespace
