@@ -15,6 +15,7 @@
 #include "runtime/Debug.h"
 #include "runtime/Local.h"
 #include "runtime/LocalizationManager.h"
+#include "runtime/ResourcesLoader.h"
 
 namespace wg {
 
@@ -33,17 +34,16 @@ void InitGameData::Start() {
     eng::Application::SetQualityLevel(eng::Prefs::GetInt("Quality", 1), true);
 
     Debug::Log("Loading dictionary.");
-    LocalizationManager::Instance().Init();
+    LocalizationManager& localization = LocalizationManager::Instance();
+    if (!localization.loadText) localization.loadText = [](std::string_view path) { return ResourcesLoader::LoadText(std::string(path)); };
+    localization.Init();
 
     const std::string& appVersion = eng::Application::Version();
     if (eng::Label* v = version.Get()) v->SetText(Text("KEY.2832") + " beta " + appVersion);
 
     if (eng::Prefs::GetString("DoNotShowPatchNotes", "") != appVersion) {
         DataManager::Instance().LoadPatchNotes();
-        if (eng::Resources::Exists("UI/Prefabs/UIPatchNotes")) {
-            if (auto t = eng::Resources::LoadTemplate("UI/Prefabs/UIPatchNotes"))
-                eng::World::DontDestroyOnLoad(t->Instantiate());
-        }
+        if (auto t = ResourcesLoader::LoadTemplate("UI/Prefabs/UIPatchNotes")) eng::World::DontDestroyOnLoad(t->Instantiate());
     }
 
     Debug::Log("Loading resources.");

@@ -8,13 +8,18 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "runtime/Debug.h"
+#include "runtime/ResourcesLoader.h"
 
 namespace wg {
 
 namespace {
 
-// Templates come from the built-in resources until the resource loader takes over this hook.
-std::shared_ptr<const eng::Template> LoadTemplate(const std::string& path) { return eng::Resources::LoadTemplate(path); }
+// Templates come through the resource loader: its cache, the built-in resources and packs.
+std::shared_ptr<const eng::Template> LoadTemplate(const std::string& path) {
+    auto t = ResourcesLoader::LoadTemplate(path);
+    if (!t && !eng::Resources::Exists(path)) Debug::LogError("Template not found: " + path);
+    return t;
+}
 
 eng::GameObject* TakeFrom(std::map<std::string, ObjectPoolManager::Pool>& set, const std::string& path,
                           const std::string& name, const std::string& aliasesName) {
