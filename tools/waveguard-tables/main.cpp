@@ -3,6 +3,7 @@
 //                   (scrambled BSON "<Name>.bytes"; the text tables as normalised "<Name>.json")
 //   dump FILE       decode a table resource with the game's own loader and print it as JSON
 //   check DIR       verify the constraints between the content items of the sources in DIR
+//   waves [RES]     compile the wave plans from the built tables in RES and print them as JSON
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -116,6 +117,8 @@ int Check(const std::string& dir, std::string resources, std::string languages, 
 
 } // namespace
 
+int WavesCommand(std::string resources);  // Waves.cpp
+
 int main(int argc, char** argv) {
     CLI::App app{"Waveguard table compiler and inspector"};
     app.require_subcommand(1);
@@ -135,9 +138,13 @@ int main(int argc, char** argv) {
     check->add_option("--languages", languages, "language files folder (default: RESOURCES/Data/Language)");
     check->add_flag("--require-resources", requireResources, "missing templates and sprites are errors");
     check->add_flag("--verbose", verbose, "list every warning");
+    std::string wavesResources;
+    auto* waves = app.add_subcommand("waves", "compile the wave plans of built tables and print them as JSON");
+    waves->add_option("RESOURCES_DIR", wavesResources, "resources folder with Data/*.bytes (default: beside the tool)");
 
     CLI11_PARSE(app, argc, argv);
     if (*build) return Build(src, out);
     if (*dump) return Dump(file, table);
+    if (*waves) return WavesCommand(wavesResources);
     return Check(dir, resources, languages, requireResources, verbose);
 }
