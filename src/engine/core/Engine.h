@@ -15,6 +15,7 @@
 //   9. routines waiting for the end of the frame
 //  10. deferred destruction
 //  11. scene switch, when an asynchronous load is ready
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -152,7 +153,8 @@ private:
     std::vector<std::unique_ptr<Timer>> timers_;
     bool timersDirty_ = false;
     std::vector<Ref<GameObject>> pendingDestroy_;
-    std::vector<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
+    // A deque, so that a hook may add hooks while it runs without moving the one running.
+    std::deque<std::function<void()>> hooks_[static_cast<int>(Phase::Count)];
     std::vector<SceneInfo> scenes_;
     int activeScene_ = 0;
     std::string activeSceneName_;
