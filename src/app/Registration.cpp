@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "account/AccountComponents.h"
+#include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -19,6 +20,7 @@ void RegisterAllComponents() {
     RegisterRuntimeComponents();
     RegisterAccountComponents();
     eng::RegisterPhysicsComponents();
+    RegisterCombatComponents();
 }
 
 } // namespace wg

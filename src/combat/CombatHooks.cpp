@@ -1,0 +1,16 @@
+#include "combat/CombatHooks.h"
+
+namespace wg {
+
+void CombatHooks::Reset() {
+    popupCreate = nullptr;
+    isControlledUnit = nullptr;
+    addPower = nullptr;
+    onKillRoleToggle = nullptr;
+    checkIsLast = nullptr;
+    killRole = nullptr;
+    addBattleReward = nullptr;
+    stoneMaterial = nullptr;
+}
+
+} // namespace wg
