@@ -47,7 +47,9 @@ std::shared_ptr<AssetPack> AssetPack::FromMemory(std::span<const uint8_t> bytes,
         throw PackError(source + ": not a resource pack (" + e.what() + ")");
     }
     auto fail = [&](const std::string& where, const std::string& what) { throw PackError(source + ": " + where + ": " + what); };
-    if (!doc.is_object() || doc.value("format", "") != "waveguard-pack") fail("format", "expected \"waveguard-pack\"");
+    if (!doc.is_object() || !doc.contains("format") || !doc["format"].is_string() ||
+        doc["format"].get<std::string>() != "waveguard-pack")
+        fail("format", "expected \"waveguard-pack\"");
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != 1)
         fail("version", "expected 1");
     auto pack = std::make_shared<AssetPack>();

@@ -7,7 +7,7 @@
 
 namespace eng::serial {
 
-static_assert(sizeof(bson_iter_t) <= 80, "BsonCursor storage is too small for bson_iter_t");
+static_assert(sizeof(bson_iter_t) <= 128 && alignof(bson_iter_t) <= 128, "BsonCursor storage does not fit bson_iter_t");
 
 std::string_view BsonTypeName(BsonType t) {
     switch (t) {

@@ -92,7 +92,8 @@ public:
     BsonCursor Child() const;
 
 private:
-    alignas(8) unsigned char iter_[80];
+    // Storage for libbson's iterator, which asks for 128-byte alignment.
+    alignas(128) unsigned char iter_[128];
 };
 
 // Builds one document; begin/end pairs nest.
