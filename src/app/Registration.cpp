@@ -7,6 +7,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
+#include "waves/WaveCompiler.h"
 
 namespace wg {
 
@@ -21,6 +22,7 @@ void RegisterAllComponents() {
     RegisterAccountComponents();
     eng::RegisterPhysicsComponents();
     RegisterCombatComponents();
+    InstallWaveCompiler();
 }
 
 } // namespace wg
