@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "BenchLines.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -60,27 +61,15 @@ void BM_Frame(benchmark::State& state) {
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
 // Prints the figures as BENCH lines after the benchmark library's own table.
-class BenchLines : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
-            std::printf("BENCH engine.frame_ns_per_object %.2f ns\n", ns / kObjects);
-            auto it = r.counters.find("allocs_per_frame");
-            if (it != r.counters.end()) std::printf("BENCH engine.allocs_per_frame %.3f allocs\n", it->second.value);
-            std::printf("BENCH engine.frame_budget_ns %.0f ns\n", 1e9 / 60.0);
-        }
-    }
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BenchLines reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return wgbench::RunBenchmarks(argc, argv, [](const wgbench::Run& r) {
+        const double ns = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0);
+        std::printf("BENCH engine.frame_ns_per_object %.2f ns\n", ns / kObjects);
+        auto it = r.counters.find("allocs_per_frame");
+        if (it != r.counters.end()) std::printf("BENCH engine.allocs_per_frame %.3f allocs\n", it->second.value);
+        std::printf("BENCH engine.frame_budget_ns %.0f ns\n", 1e9 / 60.0);
+    });
 }

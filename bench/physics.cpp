@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchLines.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -192,25 +193,12 @@ void BM_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-class BenchLines : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            double ms = r.GetAdjustedRealTime();  // per iteration, in the benchmark's unit (ms)
-            const char* name = r.benchmark_name().find("Box2D") != std::string::npos ? "units.box2d_ms" : "units.frame_ms";
-            std::printf("BENCH %s %.4f ms\n", name, ms / kSteps);
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    BenchLines reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return wgbench::RunBenchmarks(argc, argv, [](const wgbench::Run& r) {
+        const double ms = r.GetAdjustedRealTime();  // per iteration, in the benchmark's unit (ms)
+        const bool bare = r.benchmark_name().find("Box2D") != std::string::npos;
+        std::printf("BENCH %s %.4f ms\n", bare ? "units.box2d_ms" : "units.frame_ms", ms / kSteps);
+    });
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchLines.h"
 #include "account/Account.h"
 #include "account/FileStore.h"
 #include "account/SaveCodec.h"
@@ -73,26 +74,12 @@ void BM_SavePlain(benchmark::State& state) {
 BENCHMARK(BM_SaveAtomic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePlain)->Unit(benchmark::kMillisecond);
 
-class BenchLines : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            const double ms = r.GetAdjustedRealTime();  // the unit is milliseconds
-            const bool atomic = r.benchmark_name().find("Atomic") != std::string::npos;
-            std::printf("BENCH %s %.4f ms\n", atomic ? "save.atomic_ms" : "save.plain_ms", ms);
-        }
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::Console::SetQuiet(true);
-    benchmark::Initialize(&argc, argv);
-    BenchLines reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return wgbench::RunBenchmarks(argc, argv, [](const wgbench::Run& r) {
+        const double ms = r.GetAdjustedRealTime();  // the unit is milliseconds
+        const bool atomic = r.benchmark_name().find("Atomic") != std::string::npos;
+        std::printf("BENCH %s %.4f ms\n", atomic ? "save.atomic_ms" : "save.plain_ms", ms);
+    });
 }
