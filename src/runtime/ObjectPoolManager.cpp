@@ -140,11 +140,18 @@ void Unspawner::Fields(eng::FieldVisitor& v) { v.Field("unspawnTime", unspawnTim
 void UnspawnTimer::OnEnable() {
     armed_ = false;
     if (!destroy) {
-        ObjectPoolManager::Unspawn(&gameObject(), timer);
+        // A routine of its own, so that it ends when the object goes back early (a delivery that
+        // returns itself, a pool being cleared) and never takes back the object's next use.
+        StartRoutine(ReturnLater(timer));
     } else {
         destroyTimer = eng::Time::time() + timer;
         armed_ = true;
     }
+}
+
+eng::Routine UnspawnTimer::ReturnLater(float seconds) {
+    co_await eng::WaitForSeconds{seconds};
+    ObjectPoolManager::Unspawn(&gameObject());
 }
 
 void UnspawnTimer::Update() {

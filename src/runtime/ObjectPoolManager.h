@@ -71,6 +71,7 @@ public:
     void Fields(eng::FieldVisitor& v) override;
 
 private:
+    eng::Routine ReturnLater(float seconds);
     bool armed_ = false;
 };
 
