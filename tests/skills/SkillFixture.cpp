@@ -1,0 +1,145 @@
+#include "SkillFixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestSupport.h"
+#include "combat/CombatHooks.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/core/Random.h"
+#include "engine/physics/CapsuleCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "runtime/ObjectPoolManager.h"
+#include "runtime/ResourcesLoader.h"
+#include "skills/SkillHooks.h"
+
+namespace wgtest {
+
+using namespace wg;
+
+void SkillWorld::SetUp() {
+    savedResources_ = eng::Application::ResourcesPath();
+    resources_ = TempDir("skill-resources");
+    std::filesystem::create_directories(resources_ + "/FX");
+    eng::Application::SetResourcesPath(resources_);
+    eng::Resources::ClearCache();
+    eng::Random::InitState(7);
+    SkillHooks::Reset();
+    CombatHooks::Reset();
+    ObjectPoolManager::Init();
+    eng::Console::SetSink([this](eng::LogLevel level, std::string_view line) {
+        if (level != eng::LogLevel::Info) log_.emplace_back(line);
+    });
+    // Game time starts above 0: the units' timestamps (immune until, critted at) start at 0.
+    Frames(1);
+}
+
+void SkillWorld::TearDown() {
+    eng::Console::SetSink(nullptr);
+    SkillHooks::Reset();
+    CombatHooks::Reset();
+    ObjectPoolManager::ClearRolePool(true);
+    eng::Application::SetResourcesPath(savedResources_);
+    eng::Resources::ClearCache();
+}
+
+void SkillWorld::AddFX(const std::string& name, const std::string& json) {
+    std::ofstream(resources_ + "/FX/" + name + ".prefab") << json;
+}
+
+Role* SkillWorld::MakeUnit(const UnitSpec& spec, const std::string& name) {
+    eng::GameObject* obj = engine.Create(name);
+    const bool enemy = spec.side == RoleSide::Enemy;
+    obj->SetTag(enemy ? "Enemy" : "Player");
+    obj->SetLayer(enemy ? 10 : 11);
+    obj->transform().SetPosition({spec.at.x, spec.at.y, spec.at.y});
+    auto* controller = obj->AddComponent<FakeController>();
+    controller->direction = spec.direction;
+    obj->AddComponent<eng::Rigidbody2D>();
+    auto* body = obj->AddComponent<eng::CapsuleCollider2D>();
+    body->SetSize({0.5f, 1.f});
+    eng::GameObject* point = engine.Create("SkillPoint");
+    point->transform().SetParent(&obj->transform(), false);
+    point->transform().SetLocalPosition({0.3f * static_cast<float>(spec.direction), 0.5f, 0});
+    auto* role = obj->AddComponent<Role>();
+    role->showFloatingBar = false;
+    role->Side = spec.side;
+    role->Config.Scale = 1;
+    role->Hero.level = 1;
+    role->Attributes.SetHP(spec.hp);
+    role->Attributes.SetMP(spec.maxMp);
+    role->Attributes.SetAttackDamage(spec.attackDamage);
+    role->Attributes.SetAbilityPower(spec.abilityPower);
+    role->Attributes.SetManaCostReduction(spec.manaCostReduction);
+    role->Attributes.SetPowerFactor(1);
+    role->SetHP(spec.hp);
+    role->SetMP(spec.mp);
+    units_.emplace_back(obj);
+    eng::Physics2D::SyncTransforms();
+    return role;
+}
+
+std::shared_ptr<Skill> SkillWorld::MakeSkill(Role* owner, const SkillData& data) {
+    auto s = std::make_shared<Skill>();
+    s->owner = eng::Ref<Role>(owner);
+    s->ownerController = owner->Controller();
+    s->Init(data);
+    if (s->combo > 0) owner->canCombo = true;
+    owner->skills.push_back(s);
+    return s;
+}
+
+void SkillWorld::Cast(const std::shared_ptr<Skill>& s) {
+    eng::Physics2D::SyncTransforms();
+    ControllerOf(s->owner.Get())->StartRoutine(s->Use());
+}
+
+void SkillWorld::Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.f / 60);
+}
+
+void SkillWorld::RunFor(float seconds) { Frames(static_cast<int>(seconds * 60 + 0.5f)); }
+
+int SkillWorld::Out(const std::string& pool) const {
+    auto it = ObjectPoolManager::gameObjPool.find(pool);
+    if (it == ObjectPoolManager::gameObjPool.end()) return 0;
+    int out = 0;
+    for (auto& ref : it->second.allObject)
+        if (eng::GameObject* o = ref.Get(); o && o->ActiveSelf()) ++out;
+    return out;
+}
+
+int SkillWorld::Made(const std::string& pool) const {
+    auto it = ObjectPoolManager::gameObjPool.find(pool);
+    return it == ObjectPoolManager::gameObjPool.end() ? 0 : it->second.totalObjCount;
+}
+
+int SkillWorld::LogCount(const std::string& fragment) const {
+    int n = 0;
+    for (auto& l : log_)
+        if (l.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+SkillData MeleeRecord(float damage, float distance, float radius) {
+    SkillData d;
+    d.Index = 0;
+    d.AutoUse = true;
+    d.Interruptable = true;
+    d.CastTime = 0.4f;
+    d.Cooldown = 1;
+    d.Damage = damage;
+    d.Distance = distance;
+    d.StopWhenUse = true;
+    d.Radius = radius;
+    d.Delay = 0.2f;
+    d.SkillName = "Attack";
+    d.Type = InjuryType::AttackDamage;
+    d.TargetSide = RoleSide::Enemy;
+    return d;
+}
+
+} // namespace wgtest
