@@ -81,6 +81,7 @@ void Projectile::Init(InjuryType type_, float damage_, float speed_, Role* owner
 
     startPos = b->Position();
     targetPos = {s.x + dx, s.y + dy + offsetY * ownerScale_, 0};
+    aimPos_ = targetPos;
     if (rotateForward && arcHeight != 0) {
         const eng::Vec2 sh = shadow ? shadow->transform().Position().xy() : transform().Position().xy();
         const float ox = (canHitPoint.x - sh.x) * static_cast<float>(direction), oy = canHitPoint.y - sh.y;
@@ -96,8 +97,13 @@ void Projectile::Init(InjuryType type_, float damage_, float speed_, Role* owner
 }
 
 void Projectile::UpdateHomingTarget() {
-    eng::GameObject* t = missle ? missle->ActiveTarget() : nullptr;
-    if (!t) return;  // no live target: fly on to the aim point
+    if (!missle) return;
+    eng::GameObject* t = missle->ActiveTarget();
+    if (!t) {
+        // No target, or it left the battle: fly on as a plain projectile to the aim point.
+        targetPos = aimPos_;
+        return;
+    }
     const eng::Vec3 rs = Root()->transform().LocalScale();
     const eng::Vec3 p = t->transform().Position();
     targetPos = {p.x + missle->offsetX * rs.x, p.y + missle->offsetY * rs.y, 0};

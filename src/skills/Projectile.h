@@ -71,6 +71,7 @@ private:
 
     std::string templateHitPrefab_;
     float templateSpeed_ = 1;
+    eng::Vec3 aimPos_;  // where the skill aimed, for a missile that loses its target
     std::string ownerTag_;
     float ownerScale_ = 1;
 };

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "runtime/ObjectPoolManager.h"
 #include "runtime/ResourcesLoader.h"
+#include "skills/IBullet.h"
 #include "skills/SkillHooks.h"
 
 namespace wgtest {
@@ -97,6 +98,16 @@ void SkillWorld::Cast(const std::shared_ptr<Skill>& s) {
     ControllerOf(s->owner.Get())->StartRoutine(s->Use());
 }
 
+eng::GameObject* SkillWorld::Launch(const std::string& name, Role* owner, eng::Vec2 aim, float power, RoleSide side,
+                                    const std::string& hitFX, float speed) {
+    eng::GameObject* fx = ObjectPoolManager::Take("FX/", name);
+    if (!fx) return nullptr;
+    fx->transform().SetPosition(owner->transform().Find("SkillPoint")->Position());
+    if (IBullet* b = fx->GetComponentInChildren<IBullet>())
+        b->Init(InjuryType::AttackDamage, power, speed, owner, hitFX, aim, side);
+    return fx;
+}
+
 void SkillWorld::Frames(int n) {
     for (int i = 0; i < n; ++i) engine.Frame(1.f / 60);
 }
@@ -122,6 +133,34 @@ int SkillWorld::LogCount(const std::string& fragment) const {
     for (auto& l : log_)
         if (l.find(fragment) != std::string::npos) ++n;
     return n;
+}
+
+namespace {
+std::string Members(const std::string& fields) { return fields.empty() ? "" : ", " + fields; }
+} // namespace
+
+std::string ProjectileFX(const std::string& name, const std::string& fields, bool homing) {
+    return R"({"name": ")" + name + R"(", "children": [
+      {"name": "Projectile", "components": [
+        {"type": "CapsuleCollider2D", "isTrigger": true, "size": [0.3, 0.3]},
+        {"type": "Projectile", "bullet": "Bullet", "shadow": "Shadow")" + Members(fields) + "}" +
+           (homing ? R"(, {"type": "Missle"})" : "") + R"(]},
+      {"name": "Bullet"},
+      {"name": "Shadow"}]})";
+}
+
+std::string AreaFX(const std::string& name, const std::string& fields, float timer, float width) {
+    std::string timerPart =
+        timer > 0 ? R"(, {"type": "UnspawnTimer", "timer": )" + std::to_string(timer) + "}" : std::string();
+    return R"({"name": ")" + name + R"(", "components": [
+      {"type": "CapsuleCollider2D", "isTrigger": true, "direction": 1, "size": [)" +
+           std::to_string(width) + R"(, 1]},
+      {"type": "Damage")" + Members(fields) + "}" + timerPart + "]}";
+}
+
+std::string SparkFX(const std::string& name, float timer) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "UnspawnTimer", "timer": )" +
+           std::to_string(timer) + "}]}";
 }
 
 SkillData MeleeRecord(float damage, float distance, float radius) {

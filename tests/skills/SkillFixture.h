@@ -72,6 +72,10 @@ protected:
     std::shared_ptr<wg::Skill> MakeSkill(wg::Role* owner, const wg::SkillData& data);
     // Starts the cast on the owner's controller.
     void Cast(const std::shared_ptr<wg::Skill>& s);
+    // Takes FX/<name>, places it at the owner's muzzle and initialises its delivery as a skill would.
+    eng::GameObject* Launch(const std::string& name, wg::Role* owner, eng::Vec2 aim, float power,
+                            wg::RoleSide side = wg::RoleSide::Enemy, const std::string& hitFX = "",
+                            float speed = 0);
     void Frames(int n);
     void RunFor(float seconds);
     // Instances of a pool that are out (taken and not returned).
@@ -87,6 +91,15 @@ protected:
     std::vector<std::string> log_;
     std::vector<eng::Ref<eng::GameObject>> units_;
 };
+
+// Effect templates as the shipped ones are built. A projectile: root, a child "Projectile" with
+// the component and its trigger, and the "Bullet" and "Shadow" objects beside it. `fields` are
+// extra JSON members of the component ("" for none).
+std::string ProjectileFX(const std::string& name, const std::string& fields, bool homing = false);
+// A damage area on the root with a trigger of the given width; `timer` > 0 adds an UnspawnTimer.
+std::string AreaFX(const std::string& name, const std::string& fields, float timer, float width = 1.f);
+// A spark that returns itself after `timer` seconds.
+std::string SparkFX(const std::string& name, float timer);
 
 // A melee record with every field the tests need set explicitly.
 wg::SkillData MeleeRecord(float damage = 1, float distance = 1.5f, float radius = 0.4f);

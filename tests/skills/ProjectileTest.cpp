@@ -1,0 +1,153 @@
+// Projectiles: flight lines, striking, homing, the aims that once divided by zero, and that every
+// missile and hit effect goes back to its pool once.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SkillFixture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "runtime/ObjectPoolManager.h"
+#include "skills/Missle.h"
+#include "skills/Projectile.h"
+
+using namespace wg;
+using namespace wgtest;
+
+namespace {
+
+class ProjectileTest : public SkillWorld {
+protected:
+    Projectile* P(eng::GameObject* fx) { return fx->GetComponentInChildren<Projectile>(); }
+    eng::Vec3 BulletPos(eng::GameObject* fx) { return fx->transform().Find("Bullet")->Position(); }
+};
+
+bool Finite(eng::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+} // namespace
+
+TEST_F(ProjectileTest, StrikesTheFirstOpponentShowsItsHitAndReturnsOnce) {
+    AddFX("t_arrow", ProjectileFX("t_arrow", R"("speed": 12, "randomHit": false)"));
+    AddFX("t_hit", SparkFX("t_hit", 0.3f));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    Role* foe = MakeUnit({.side = RoleSide::Enemy, .at = {4, 0}});
+    Role* mate = MakeUnit({.side = RoleSide::Player, .at = {2, 0}}, "Mate");
+    for (int shot = 0; shot < 3; ++shot) {
+        ASSERT_NE(Launch("t_arrow", hero, {4, 0.5f}, 40, RoleSide::Enemy, "t_hit"), nullptr);
+        RunFor(0.6f);
+        EXPECT_EQ(Out("t_arrow"), 0) << "spent on the foe, shot " << shot;
+    }
+    EXPECT_FLOAT_EQ(foe->HP(), 1000 - 3 * 40);
+    EXPECT_FLOAT_EQ(mate->HP(), 1000) << "flies through its own side";
+    EXPECT_EQ(Made("t_arrow"), 1) << "one instance reused";
+    EXPECT_EQ(Made("t_hit"), 1);
+    RunFor(0.4f);
+    EXPECT_EQ(Out("t_hit"), 0);
+}
+
+TEST_F(ProjectileTest, NearTargetIsOvershotToTheFixedDistanceWithoutArc) {
+    AddFX("t_far", ProjectileFX("t_far", R"("distanceScale": 5, "arc": true)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    const eng::Vec3 muzzle = hero->transform().Find("SkillPoint")->Position();
+    Projectile* p = P(Launch("t_far", hero, {muzzle.x + 2, muzzle.y + 1}, 10));
+    EXPECT_FLOAT_EQ(p->targetPos.x, muzzle.x + 5);
+    EXPECT_FLOAT_EQ(p->targetPos.y, muzzle.y + 2.5f) << "along the same line";
+    EXPECT_EQ(p->arcHeight, 0);
+}
+
+TEST_F(ProjectileTest, ArcPeaksAtAThirdOfTheDistanceHalfway) {
+    AddFX("t_lob", ProjectileFX("t_lob", R"("arc": true, "speed": 6)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player, .at = {0, 0}});
+    const eng::Vec3 muzzle = hero->transform().Find("SkillPoint")->Position();
+    eng::GameObject* fx = Launch("t_lob", hero, {muzzle.x + 6, muzzle.y}, 10);
+    float peak = -1e9f, peakX = 0;
+    for (int i = 0; i < 70; ++i) {
+        Frames(1);
+        if (!fx->ActiveSelf()) break;
+        const eng::Vec3 b = BulletPos(fx);
+        if (b.y > peak) peak = b.y, peakX = b.x;
+    }
+    EXPECT_NEAR(peak - muzzle.y, 2, 0.01f);
+    EXPECT_NEAR(peakX - muzzle.x, 3, 0.11f);
+    EXPECT_EQ(Out("t_lob"), 0) << "landed and returned";
+}
+
+TEST_F(ProjectileTest, AimsWithoutALineStayFinite) {
+    // Straight above with an overshoot distance, straight above without one (no horizontal span),
+    // no speed at all, and an owner of zero size.
+    AddFX("t_up", ProjectileFX("t_up", R"("distanceScale": 3)"));
+    AddFX("t_span", ProjectileFX("t_span", R"("speed": 5)"));
+    AddFX("t_still", ProjectileFX("t_still", R"("speed": 0)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    const eng::Vec3 m = hero->transform().Find("SkillPoint")->Position();
+    Projectile* up = P(Launch("t_up", hero, {m.x, m.y + 4}, 10));
+    EXPECT_FLOAT_EQ(up->targetPos.x, m.x + 3) << "flies level in its direction";
+    EXPECT_FLOAT_EQ(up->targetPos.y, m.y);
+    Projectile* span = P(Launch("t_span", hero, {m.x, m.y + 4}, 10));
+    Projectile* still = P(Launch("t_still", hero, {m.x + 3, m.y}, 10));
+    Role* tiny = MakeUnit({.side = RoleSide::Player, .at = {0, 20}}, "Tiny");
+    tiny->Config.Scale = 0;
+    Projectile* small = P(Launch("t_span", tiny, {4, 20}, 10));
+    RunFor(1);
+    for (Projectile* p : {up, span, still, small}) {
+        EXPECT_TRUE(Finite(p->targetPos));
+        EXPECT_TRUE(Finite(BulletPos(&p->transform().Parent()->gameObject())));
+    }
+    EXPECT_NEAR(BulletPos(&span->transform().Parent()->gameObject()).y, m.y, 1e-4f) << "no span: stays at its height";
+    EXPECT_TRUE(span->gameObject().ActiveInHierarchy()) << "it never arrives";
+    EXPECT_TRUE(still->gameObject().ActiveInHierarchy());
+    RunFor(30);
+    EXPECT_EQ(Out("t_span"), 0) << "gone after 30 s";
+    EXPECT_EQ(Out("t_still"), 0);
+    EXPECT_EQ(Out("t_up"), 0);
+}
+
+TEST_F(ProjectileTest, ImmuneUnitIsPassedAndTheOneBehindIsStruck) {
+    AddFX("t_arrow", ProjectileFX("t_arrow", R"("speed": 12)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    Role* front = MakeUnit({.side = RoleSide::Enemy, .at = {2, 0}}, "Front");
+    Role* back = MakeUnit({.side = RoleSide::Enemy, .at = {4, 0}}, "Back");
+    front->roleState.Immune = 100;
+    Launch("t_arrow", hero, {6, 0.5f}, 30);
+    RunFor(0.8f);
+    EXPECT_FLOAT_EQ(front->HP(), 1000);
+    EXPECT_FLOAT_EQ(back->HP(), 970);
+    EXPECT_EQ(Out("t_arrow"), 0);
+}
+
+TEST_F(ProjectileTest, HomingMissileStrikesOnlyItsTargetEvenDead) {
+    AddFX("t_homing", ProjectileFX("t_homing", R"("speed": 12)", true));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    Role* between = MakeUnit({.side = RoleSide::Enemy, .at = {2, 0}}, "Between");
+    Role* target = MakeUnit({.side = RoleSide::Enemy, .at = {5, 0}}, "Target");
+    target->SetHP(0);
+    eng::GameObject* fx = ObjectPoolManager::Take("FX/", "t_homing");
+    fx->transform().SetPosition(hero->transform().Find("SkillPoint")->Position());
+    fx->GetComponentInChildren<Missle>()->target = eng::Ref<eng::GameObject>(&target->gameObject());
+    P(fx)->Init(InjuryType::AttackDamage, 30, 0, hero, "", {5, 0}, RoleSide::Enemy);
+    RunFor(1);
+    EXPECT_FLOAT_EQ(between->HP(), 1000);
+    EXPECT_EQ(Out("t_homing"), 0) << "spent on its target";
+    EXPECT_EQ(fx->GetComponentInChildren<Missle>(true)->target.Get(), nullptr) << "forgotten on return";
+}
+
+TEST_F(ProjectileTest, LostTargetOrOwnerMidFlightEndsCleanly) {
+    AddFX("t_homing", ProjectileFX("t_homing", R"("speed": 6)", true));
+    AddFX("t_arrow", ProjectileFX("t_arrow", R"("speed": 6)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    Role* target = MakeUnit({.side = RoleSide::Enemy, .at = {5, 0}}, "Target");
+    Role* bystander = MakeUnit({.side = RoleSide::Enemy, .at = {8, 0.5f}}, "Bystander");
+    eng::GameObject* homing = ObjectPoolManager::Take("FX/", "t_homing");
+    homing->transform().SetPosition(hero->transform().Find("SkillPoint")->Position());
+    homing->GetComponentInChildren<Missle>()->target = eng::Ref<eng::GameObject>(&target->gameObject());
+    P(homing)->Init(InjuryType::AttackDamage, 30, 0, hero, "", {8, 0.5f}, RoleSide::Enemy);
+    Role* archer = MakeUnit({.side = RoleSide::Player, .at = {0, 10}}, "Archer");
+    Launch("t_arrow", archer, {5, 10.5f}, 25);
+    Frames(10);
+    target->gameObject().SetActive(false);   // the target left the battle
+    engine.Destroy(&archer->gameObject());   // the archer is gone
+    RunFor(2);
+    EXPECT_FLOAT_EQ(bystander->HP(), 970) << "without its target the missile flew on as a plain one";
+    EXPECT_EQ(Out("t_homing"), 0);
+    EXPECT_EQ(Out("t_arrow"), 0) << "landed without its owner";
+}
