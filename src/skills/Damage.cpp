@@ -100,6 +100,8 @@ void Damage::OnDisable() {
     eng::GameObject* root = Root();
     Role* o = owner.Get();
     if (!root->ActiveSelf() || !o || root->transform().Parent() != &o->transform()) return;
+    // Being torn down with the scene: nothing to hand back to.
+    if (!ObjectPoolManager::opm || root->IsPendingDestroy() || o->gameObject().IsPendingDestroy()) return;
     ObjectPoolManager::Unspawn(root, 0);
 }
 
