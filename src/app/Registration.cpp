@@ -7,6 +7,7 @@
 #include "engine/ui/UiComponents.h"
 #include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
+#include "ui/UiScreens.h"
 #include "waves/WaveCompiler.h"
 
 namespace wg {
@@ -22,6 +23,7 @@ void RegisterAllComponents() {
     RegisterAccountComponents();
     eng::RegisterPhysicsComponents();
     RegisterCombatComponents();
+    RegisterUiScreens();
     InstallWaveCompiler();
 }
 
