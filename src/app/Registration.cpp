@@ -8,6 +8,7 @@
 #include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
 #include "skills/SkillComponents.h"
+#include "ui/UiScreens.h"
 #include "waves/WaveCompiler.h"
 
 namespace wg {
@@ -24,6 +25,7 @@ void RegisterAllComponents() {
     eng::RegisterPhysicsComponents();
     RegisterCombatComponents();
     RegisterSkillComponents();
+    RegisterUiScreens();
     InstallWaveCompiler();
 }
 

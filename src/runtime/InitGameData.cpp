@@ -42,8 +42,13 @@ void InitGameData::Start() {
     if (eng::Label* v = version.Get()) v->SetText(Text("KEY.2832") + " beta " + appVersion);
 
     if (eng::Prefs::GetString("DoNotShowPatchNotes", "") != appVersion) {
-        DataManager::Instance().LoadPatchNotes();
-        if (auto t = ResourcesLoader::LoadTemplate("UI/Prefabs/UIPatchNotes")) eng::World::DontDestroyOnLoad(t->Instantiate());
+        // Patch notes are optional: without a readable table (logged by the loader) there is no window.
+        if (DataManager::Instance().LoadPatchNotes()) {
+            if (auto t = ResourcesLoader::LoadTemplate("UI/Prefabs/UIPatchNotes"))
+                eng::World::DontDestroyOnLoad(t->Instantiate());
+            else
+                Debug::LogError("UI/Prefabs/UIPatchNotes: template is missing");
+        }
     }
 
     Debug::Log("Loading resources.");

@@ -9,12 +9,15 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Console.h"
 #include "engine/core/Prefs.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "runtime/InitGameData.h"
 #include "runtime/Local.h"
 #include "runtime/LocalizationManager.h"
+#include "engine/ui/Toggle.h"
+#include "ui/UIPatchNotes.h"
 
 using namespace wg;
 
@@ -112,5 +115,55 @@ TEST_F(BootTest, VersionLabelAndPatchNotesFollowTheStoredVersion) {
     engine.Frame(1.f / 60);
     EXPECT_EQ(versionLabel->text(), Key("KEY.2832") + " beta " + eng::Application::Version());
     EXPECT_FALSE(DataManager::Instance().IsLoaded("Data/PatchNote")) << "dismissed for this version: not loaded";
+    EXPECT_EQ(engine.Find("UIPatchNotes"), nullptr);
     eng::Prefs::DeleteKey("DoNotShowPatchNotes");
+}
+
+TEST_F(BootTest, PatchNotesShowUntilTickedAndClosedThenNotOnTheNextBoot) {
+    eng::Prefs::DeleteKey("DoNotShowPatchNotes");
+    init->gameObject().SetActive(true);
+    engine.Frame(1.f / 60);
+    eng::GameObject* screen = engine.Find("UIPatchNotes");
+    ASSERT_NE(screen, nullptr);
+    auto* notes = screen->transform().Find("Window")->gameObject().GetComponent<UIPatchNotes>();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_NE(notes->text->text().find("0.4.0"), std::string::npos) << "the shipped notes, newest first";
+    notes->dns->SetIsOn(true);
+    notes->Close();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(engine.Find("UIPatchNotes"), nullptr);
+
+    // The next start reads the preferences back from their file and boots again.
+    init->StopAllRoutines();
+    engine.DestroyImmediate(&init->gameObject());
+    Singleton<DataManager>::DestorySingleton();
+    eng::Prefs::Reload();
+    eng::GameObject* again = engine.Create("InitGameData");
+    again->AddComponent<InitGameData>();
+    engine.Frame(1.f / 60);
+    EXPECT_EQ(engine.Find("UIPatchNotes"), nullptr);
+    EXPECT_FALSE(DataManager::Instance().IsLoaded("Data/PatchNote"));
+    eng::Prefs::DeleteKey("DoNotShowPatchNotes");
+}
+
+TEST_F(BootTest, MissingPatchNotesAreLoggedAndTheWindowSkipped) {
+    eng::Prefs::DeleteKey("DoNotShowPatchNotes");
+    DataManager::Instance().loadText = [](std::string_view path) -> std::optional<std::string> {
+        if (path == "Data/PatchNote") return std::nullopt;
+        return eng::Resources::LoadText(path);
+    };
+    std::vector<std::string> errors;
+    bool preloadStarted = false;
+    auto old = eng::Console::SetSink([&](eng::LogLevel l, std::string_view m) {
+        if (l == eng::LogLevel::Error) errors.emplace_back(m);
+        if (m.find("Loading resources.") != std::string_view::npos) preloadStarted = true;
+    });
+    init->gameObject().SetActive(true);
+    engine.Frame(1.f / 60);
+    eng::Console::SetSink(old);
+    EXPECT_EQ(engine.Find("UIPatchNotes"), nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Data/PatchNote"), std::string::npos) << errors[0];
+    EXPECT_TRUE(preloadStarted) << "the boot goes on";
+    EXPECT_FALSE(init->BootError());
 }

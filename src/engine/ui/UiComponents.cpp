@@ -7,6 +7,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 
 namespace eng {
 
@@ -17,6 +18,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Label>("Label");
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<Slider>("Slider");
+    ComponentRegistry::Register<Toggle>("Toggle");
 }
 
 } // namespace eng

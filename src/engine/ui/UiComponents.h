@@ -1,5 +1,5 @@
 #pragma once
 namespace eng {
-// Registers the UI components (Canvas, RectTransform, Image, Label, Button, Slider).
+// Registers the UI components (Canvas, RectTransform, Image, Label, Button, Slider, Toggle).
 void RegisterUiComponents();
 } // namespace eng

@@ -1,0 +1,15 @@
+#include "ui/UiScreens.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "ui/UIPatchNotes.h"
+
+namespace wg {
+
+void RegisterUiScreens() {
+    using eng::ComponentRegistry;
+    using eng::MethodArg;
+    ComponentRegistry::Register<UIPatchNotes>("UIPatchNotes");
+    ComponentRegistry::Method<UIPatchNotes>("UIPatchNotes", "Close", [](UIPatchNotes& p, const MethodArg&) { p.Close(); });
+}
+
+} // namespace wg
