@@ -74,9 +74,7 @@ void Buff::BaseStep() {
         if (!fx_name.empty()) {
             eng::GameObject* fx = ObjectPoolManager::Take("FX/", fx_name);
             if (!fx) {
-                static bool said = false;
-                if (!said) Debug::LogError("Buff effect FX/" + fx_name + " missing: shown without it");
-                said = true;
+                Role::ErrorOnce("Buff effect FX/" + fx_name + " missing: the buff shows no effect");
             } else {
                 // On the unit, at a size and facing of its own whatever the unit's scale.
                 IRoleController* c = r->Controller();

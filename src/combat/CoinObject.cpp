@@ -34,10 +34,10 @@ void CoinObject::Update() {
 
 void CoinObject::OnTriggerEnter2D(eng::Collider2D& other) {
     if (!other.gameObject().CompareTag("Player") || !reward) return;
-    // Only a unit collects: a collider of the player's side that is not a unit leaves the loot
-    // where it lies instead of swallowing it unpaid.
+    // Only a living unit collects: a collider of the player's side that is not a unit, or a hero
+    // in its death routine, leaves the loot where it lies instead of swallowing it unpaid.
     Role* collector = other.gameObject().GetComponentInParent<Role>();
-    if (!collector) return;
+    if (!collector || !collector->IsAlive()) return;
     const Common::Reward r = *reward;
     reward.reset();
     bornTime = eng::Time::time() + pickupTime;

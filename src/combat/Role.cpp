@@ -42,10 +42,10 @@ std::string Who(const Role& r) {
     return s;
 }
 
-// One error line per distinct message: a table gap is reported once, not at every spawn.
-void ErrorOnce(const std::string& message) {
+// Messages already logged: a missing template or table row is reported once, not at every spawn.
+std::set<std::string>& Said() {
     static std::set<std::string> said;
-    if (said.insert(message).second) Debug::LogError(message);
+    return said;
 }
 
 const char* DropTemplate(Common::REWARD_TYPE t) {
@@ -63,6 +63,12 @@ const char* DropTemplate(Common::REWARD_TYPE t) {
 } // namespace
 
 Role::Role() = default;
+
+void Role::ErrorOnce(const std::string& message) {
+    if (Said().insert(message).second) Debug::LogError(message);
+}
+
+void Role::ForgetReportedErrors() { Said().clear(); }
 
 // ---- creation ----------------------------------------------------------------------------------
 
@@ -140,6 +146,8 @@ void Role::Init(const Common::Hero& hero, const RoleData& data, RoleSide side, c
     }
     Hero = hero;
     Data = data;
+    setupGaps_.clear();
+    if (missingRole_) setupGaps_.push_back("no row in the role table, attributes are 0");
     // A unit taken again from its pool starts without the marks of its last life.
     ClearBuffs();
     roleState = {};
@@ -170,6 +178,27 @@ void Role::Init(const Common::Hero& hero, const RoleData& data, RoleSide side, c
     }
     for (auto& sk : skills) sk->Distance *= scale;
     ClearBuffs();
+
+    // Whatever the tables lacked for this unit, in one line (once per distinct gap list).
+    if (!setupGaps_.empty()) {
+        std::string line = Who(*this) + " set up with gaps:";
+        for (size_t i = 0; i < setupGaps_.size(); ++i) line += (i ? "; " : " ") + setupGaps_[i];
+        ErrorOnce(line);
+    }
+}
+
+bool Role::Init(const Common::Hero& hero, RoleSide side, const RoleConfig& config, int difficulty) {
+    const RoleData* row = DataManager::Instance().Roles().get(hero.tid);
+    if (row) {
+        Init(hero, *row, side, config, difficulty);
+        return true;
+    }
+    RoleData none;
+    none.ID = hero.tid;
+    missingRole_ = true;
+    Init(hero, none, side, config, difficulty);
+    missingRole_ = false;
+    return false;
 }
 
 void Role::QualityStep() {
@@ -194,8 +223,7 @@ void Role::QualityStep() {
     QualityData = nullptr;
     NextLvQualityData = nullptr;
     if (Quality <= 0) {
-        ErrorOnce(Who(*this) + ": quality tier " + std::to_string(Quality) +
-                  " has no quality row; quality values are 0");
+        setupGaps_.push_back("quality tier " + std::to_string(Quality) + " has no quality row, quality values are 0");
         return;
     }
     if (gearRows) GearData = gearRows->get(Quality);
@@ -205,7 +233,7 @@ void Role::QualityStep() {
         NextLvQualityData = qualityRows->get(Quality + 1);
     }
     if (!QualityData)
-        ErrorOnce(Who(*this) + ": no quality row for tier " + std::to_string(Quality) + "; quality values are 0");
+        setupGaps_.push_back("no quality row for tier " + std::to_string(Quality) + ", quality values are 0");
 }
 
 void Role::AttributeSteps() {
@@ -242,7 +270,7 @@ void Role::AttributeSteps() {
         for (const auto& item : *Hero.items) {
             const wg::GearData* gear = gears.get(item.itemid);
             if (!gear) {
-                ErrorOnce("No item data for " + std::to_string(item.itemid) + " (" + Who(*this) + ")");
+                setupGaps_.push_back("No item data for " + std::to_string(item.itemid));
                 continue;
             }
             for (int a = 1; a < RoleAttributes::kCount; ++a) Attributes.Set(a, Attributes[a] + (*gear)[a]);
@@ -273,7 +301,7 @@ void Role::BuildSkills() {
     skills.clear();
     const auto* records = DataManager::Instance().RoleSkills().get(Hero.tid);
     if (!records) {
-        ErrorOnce(Who(*this) + ": no skills in the skill table; the unit has none");
+        setupGaps_.push_back("no skills in the skill table, the unit has none");
         return;
     }
     IRoleController* controller = Controller();
@@ -377,7 +405,7 @@ float Role::CalculateInjury(InjuryType type, RoleAttribute attrType, float force
     }
     const float powerFactor = from ? from->Attributes.PowerFactor() : 1.f;
     const float raw = multiplier * (force * force / den) * powerFactor;
-    if (!(raw > 0)) return 0;
+    if (raw <= 0) return 0;
     const float v = GetImmunizedDamaged(raw, f[1]);
     if (attrType == RoleAttribute::None) attrType = RoleAttribute::HP;
     if (!(v > 0)) return 0;
@@ -425,7 +453,8 @@ DamageResult Role::DamageRole(InjuryType type, float damage, Role* damageDealer)
 }
 
 void Role::Heal(float amount) {
-    if (!(amount > 0)) return;
+    // A dead unit stays dead: a heal reaching it during its death routine would let it die twice.
+    if (!(amount > 0) || hp_ <= 0) return;
     SetHP(hp_ + amount);
     Popup(amount, 1, PopupType::Heal);
     UpdateFloatingBar();

@@ -102,6 +102,10 @@ public:
 
     // ---- setup
     void Init(const Common::Hero& hero, const RoleData& data, RoleSide side, const RoleConfig& config, int difficulty);
+    // The same with the role row of hero.tid from the role table. A role the table lacks is set up
+    // with zero attributes (and so no health) and reported; returns false then, so that spawners
+    // can leave the unit out.
+    bool Init(const Common::Hero& hero, RoleSide side, const RoleConfig& config, int difficulty);
     void StartRole();
     void Stop();
 
@@ -167,6 +171,12 @@ public:
     void Awake() override;
     void Fields(eng::FieldVisitor& v) override;
 
+    // An error line that is logged once per process however often it comes up (missing templates
+    // and table rows meet every spawn). Setup gaps of one unit come as one line naming the role.
+    static void ErrorOnce(const std::string& message);
+    // Lets every message be logged once more (tests).
+    static void ForgetReportedErrors();
+
 private:
     enum class Removal { None, Slow, Fast, Done };
     void QualityStep();
@@ -180,6 +190,8 @@ private:
     eng::Ref<eng::Component> controller_;
     Removal removal_ = Removal::None;
     std::uint32_t removalEpoch_ = 0;
+    std::vector<std::string> setupGaps_;  // what the tables lacked during the setup under way
+    bool missingRole_ = false;
 };
 
 } // namespace wg
