@@ -100,6 +100,7 @@ protected:
         savedPath_ = eng::Application::ResourcesPath();
         namespace fs = std::filesystem;
         fs::path root = wgtest::TempDir("combat-resources");
+        resources = root;
         Write(root / "Anim/Unit.controller", R"({"parameters": [
             {"name": "Death", "type": "trigger"}, {"name": "Hitted", "type": "trigger"},
             {"name": "Idle", "type": "trigger"}, {"name": "Combo", "type": "int"}],
@@ -295,6 +296,7 @@ protected:
     std::vector<Credit> credited;
     std::vector<Kill> killed;
     std::vector<std::string> errors;
+    std::filesystem::path resources;  // the test's resource folder
 
 private:
     std::string savedPath_;
