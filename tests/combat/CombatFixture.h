@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "combat/CoinObject.h"
 #include "combat/CombatHooks.h"
 #include "combat/FloatingBar.h"
 #include "combat/IRoleController.h"
@@ -304,7 +305,8 @@ private:
 };
 
 // A hash of what a fight leaves behind: every unit's position, velocity, health, mana, state
-// times, attack damage and buffs (kind, end time, applied), in the order given.
+// times, attack damage and buffs (kind, end time, applied), in the order given, then every pickup
+// lying on the field (position, size, what it holds and until when).
 inline std::uint64_t WorldHash(const std::vector<Role*>& units) {
     std::uint64_t h = 1469598103934665603ull;
     auto mixBits = [&h](std::uint32_t bits) { h = (h ^ bits) * 1099511628211ull; };
@@ -338,6 +340,16 @@ inline std::uint64_t WorldHash(const std::vector<Role*>& units) {
                 mixBits(buff->Applied() ? 1u : 0u);
             }
         }
+    }
+    for (const CoinObject* c : eng::World::FindObjectsOfType<CoinObject>()) {
+        const eng::Transform* root = c->transform().Parent() ? c->transform().Parent() : &c->transform();
+        mix(root->Position().x);
+        mix(root->Position().y);
+        mix(root->LocalScale().x);
+        mix(root->LocalScale().y);
+        mix(c->bornTime);
+        mixBits(c->reward ? static_cast<std::uint32_t>(c->reward->type) : 0u);
+        mixBits(c->reward ? static_cast<std::uint32_t>(c->reward->amount) : 0u);
     }
     return h;
 }

@@ -1,5 +1,6 @@
 // Layers and the collision matrix, shape queries (casts that see what overlaps at the origin,
 // nearest-first cast-all, overlaps, rays), mirrored collider offsets, and a determinism hash.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/physics/PhysicsFixture.h"
@@ -64,6 +65,35 @@ TEST_F(PhysicsTest, CapsuleCastReportsAColliderOverlappingAtTheOrigin) {
     EXPECT_EQ(touch->fraction, 0.f);
     EXPECT_NEAR(touch->point.x, 0.25f, 1e-4f);
     EXPECT_NEAR(touch->normal.x, 1.f, 1e-4f);
+}
+
+// A skill that reaches both sides is cast from inside its own caster, which stands inside its
+// target: both are reported at the start of the sweep, before what lies further on.
+TEST_F(PhysicsTest, CastFromInsideOverlappingCollidersReportsEachAtTheStart) {
+    GameObject* caster = Unit("Caster", {0, 0}, kPlayer);
+    GameObject* target = Unit("Target", {0.3f, 0}, kEnemy);
+    GameObject* far = Unit("Far", {3, 0}, kEnemy);
+    const LayerMask both = LayerMask::GetMask({"Enemy", "Player"});
+    auto hits = Physics2D::CapsuleCastAll({0, 0}, {0.4f, 0.4f}, kHorizontal, 0, {1, 0}, 4, both);
+    ASSERT_EQ(hits.size(), 3u);
+    std::vector<GameObject*> atStart{&hits[0].collider->gameObject(), &hits[1].collider->gameObject()};
+    std::sort(atStart.begin(), atStart.end());
+    std::vector<GameObject*> expected{caster, target};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(atStart, expected);
+    EXPECT_EQ(hits[0].fraction, 0.f);
+    EXPECT_EQ(hits[1].fraction, 0.f);
+    EXPECT_EQ(&hits[2].collider->gameObject(), far);
+    EXPECT_GT(hits[2].fraction, 0.f);
+    // The foes-only mask leaves the caster out; the nearest is still the one it stands in.
+    auto first = Physics2D::CapsuleCast({0, 0}, {0.4f, 0.4f}, kHorizontal, 0, {1, 0}, 4, LayerMask::Layer(kEnemy));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(&first->collider->gameObject(), target);
+    EXPECT_EQ(first->fraction, 0.f);
+    // Steps that push the two apart do not change that while they still overlap the shape.
+    Steps(1);
+    auto overlap = Physics2D::OverlapCapsuleAll({0, 0}, {1, 1}, kHorizontal, 0, both);
+    EXPECT_EQ(overlap.size(), 2u);
 }
 
 TEST_F(PhysicsTest, CastAllIsNearestFirstWithOneHitPerCollider) {

@@ -82,6 +82,25 @@ TEST_F(PhysicsTest, EnterFiresAgainAfterEachWayOfLeavingAndComingBack) {
     }
 }
 
+// A unit stopped before its first step (a dead or frozen-out unit placed on a pickup) never
+// touches anything, trigger or not, until it simulates again.
+TEST_F(PhysicsTest, AUnitThatStartsUnsimulatedTouchesNothing) {
+    GameObject* area = Area("Pickup", {0, 0});
+    GameObject* unit = Unit("Hero", {0, 0});
+    auto* probe = unit->AddComponent<Probe>();
+    unit->GetComponent<Rigidbody2D>()->SetSimulated(false);
+    GameObject* other = Unit("Other", {0.2f, 0});
+    other->GetComponent<Rigidbody2D>()->SetVelocity({0, 0});
+    Steps(3);
+    EXPECT_EQ(ProbeOf(area).others, std::vector<std::string>{"Other"});
+    EXPECT_EQ(probe->enters + probe->stays, 0);
+    EXPECT_EQ(Pos(other).x, 0.2f) << "the unit it overlaps is not pushed";
+    unit->GetComponent<Rigidbody2D>()->SetSimulated(true);
+    Steps(1);
+    EXPECT_EQ(ProbeOf(area).others, (std::vector<std::string>{"Other", "Hero"}));
+    EXPECT_EQ(probe->enters, 1);
+}
+
 TEST_F(PhysicsTest, TurningRoundInsideAnAreaIsNotANewContact) {
     GameObject* area = Area("Aura", {0, 0}, 1.f);
     GameObject* unit = Unit("Hero", {0.3f, 0});
