@@ -12,7 +12,7 @@ namespace {
 using A = RoleAttribute;
 using Attrs = std::map<RoleAttribute, float>;
 
-class DamageTest : public CombatTest {
+class DamageResolutionTest : public CombatTest {
 protected:
     // Attacker left of the defender; both with nothing but what a case gives them.
     void SetUp() override {
@@ -47,7 +47,7 @@ TEST(CombatRandom, SeedOneStartsTheKnownSequence) {
     EXPECT_DOUBLE_EQ(Util::Random::Rand(), 30517578125.0 / 34359738337.0);
 }
 
-TEST_F(DamageTest, ForceAgainstDefenceImmunizationAndPower) {
+TEST_F(DamageResolutionTest, ForceAgainstDefenceImmunizationAndPower) {
     struct Case {
         const char* name;
         InjuryType type;
@@ -107,7 +107,7 @@ TEST_F(DamageTest, ForceAgainstDefenceImmunizationAndPower) {
     }
 }
 
-TEST_F(DamageTest, DodgeOnlyForPhysicalHitsAndOnlyWithDodgeAboveHitRate) {
+TEST_F(DamageResolutionTest, DodgeOnlyForPhysicalHitsAndOnlyWithDodgeAboveHitRate) {
     Give(defender, {{A::HP, 1e9f}, {A::Dodge, 0}});
     Give(attacker, {{A::HitRate, 50}});
     for (int i = 0; i < 200; ++i) ASSERT_NE(defender->DamageRole(InjuryType::AttackDamage, 1, attacker), DamageResult::Dodge);
@@ -132,7 +132,7 @@ TEST_F(DamageTest, DodgeOnlyForPhysicalHitsAndOnlyWithDodgeAboveHitRate) {
 // The dodge roll comes first and only for physical hits; the critical roll is made on every hit
 // that reaches it. With seed 1 and a critical chance of 1e-4 only the first roll of the sequence
 // is a critical one.
-TEST_F(DamageTest, CriticalRollsComeFromTheCombatGeneratorInOrder) {
+TEST_F(DamageResolutionTest, CriticalRollsComeFromTheCombatGeneratorInOrder) {
     Give(attacker, {{A::Critical, 0.015f}, {A::MagicCritical, 0.015f}});
     Util::Random::Srand(1);
     defender->DamageRole(InjuryType::AbilityPower, 100, attacker);
@@ -143,7 +143,7 @@ TEST_F(DamageTest, CriticalRollsComeFromTheCombatGeneratorInOrder) {
     EXPECT_FLOAT_EQ(Taken(), 100) << "the dodge roll took the first one";
 }
 
-TEST_F(DamageTest, CriticalHitsMultiplyMarkAndPlayTheHitAnimation) {
+TEST_F(DamageResolutionTest, CriticalHitsMultiplyMarkAndPlayTheHitAnimation) {
     struct Case {
         float criticalFactor;
         float armour;
@@ -186,7 +186,7 @@ TEST_F(DamageTest, CriticalHitsMultiplyMarkAndPlayTheHitAnimation) {
     EXPECT_FALSE(AnimatorOf(defender).GetTrigger("Hitted"));
 }
 
-TEST_F(DamageTest, ImmuneTimeAnswersEveryHitAndChangesNothing) {
+TEST_F(DamageResolutionTest, ImmuneTimeAnswersEveryHitAndChangesNothing) {
     defender->roleState.Immune = eng::Time::time() + 1;
     const float damaged = defender->roleState.Damaged;
     EXPECT_EQ(defender->DamageRole(InjuryType::AttackDamage, 100, attacker), DamageResult::Immune);
@@ -199,7 +199,7 @@ TEST_F(DamageTest, ImmuneTimeAnswersEveryHitAndChangesNothing) {
     EXPECT_EQ(defender->roleState.Damaged, eng::Time::time());
 }
 
-TEST_F(DamageTest, LandedHitsRetargetPowerUpAndShowOnTheBar) {
+TEST_F(DamageResolutionTest, LandedHitsRetargetPowerUpAndShowOnTheBar) {
     int power = 0;
     Give(attacker, {{A::HP, 1000}});
     CombatHooks::isControlledUnit = [this](const Role& r) { return &r == attacker; };
@@ -229,7 +229,7 @@ TEST_F(DamageTest, LandedHitsRetargetPowerUpAndShowOnTheBar) {
     EXPECT_FLOAT_EQ(defender->HP(), 1000);
 }
 
-TEST_F(DamageTest, TheKillingHitCountsOnceAndStartsOneRemoval) {
+TEST_F(DamageResolutionTest, TheKillingHitCountsOnceAndStartsOneRemoval) {
     int kills = 0, lastChecks = 0;
     CombatHooks::onKillRoleToggle = [&kills](Role&) { ++kills; };
     CombatHooks::checkIsLast = [&lastChecks](Role&) { ++lastChecks; };
@@ -261,7 +261,7 @@ TEST_F(DamageTest, TheKillingHitCountsOnceAndStartsOneRemoval) {
     EXPECT_FALSE(defender->gameObject().ActiveSelf());
 }
 
-TEST_F(DamageTest, HealShowsTheAmountAskedAndCapsAtFullHealth) {
+TEST_F(DamageResolutionTest, HealShowsTheAmountAskedAndCapsAtFullHealth) {
     defender->Heal(50);
     EXPECT_EQ(defender->HP(), 1000);
     ASSERT_EQ(popups.size(), 1u);
