@@ -1,11 +1,14 @@
 // Death, drops and pickups: the heart roll, drop templates and sizes, pickups that pay once and
 // only to a living unit of the player's side, their lifetimes, and unit removal that runs once
 // whichever way it is asked for.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "combat/CoinObject.h"
 #include "combat/CombatFixture.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "runtime/ResourcesLoader.h"
 
 using namespace combattest;
 
@@ -94,6 +97,37 @@ TEST_F(DropsTest, EachRewardTypeDropsItsTemplateAtTheUnitOrIsCreditedAtOnce) {
     dead->DropReward({REWARD_TYPE_PLAYEREXP, 0, 5}, killer);
     EXPECT_TRUE(Pickups().empty());
     EXPECT_EQ(credited.size(), 1u);
+}
+
+// Templates the resources lack: the drop or the health bar is left out with one error line per
+// template, and the unit fights on.
+TEST_F(DropsTest, MissingTemplatesLeaveOutTheirObjectAndAreReportedOnce) {
+    std::filesystem::remove(resources / "FX/fx_GemDrop.prefab");
+    std::filesystem::remove(resources / "UI/Prefabs/FloatingBar.prefab");
+    eng::Resources::ClearCache();
+    if (ResourcesLoader* loader = ResourcesLoader::Instance()) {
+        loader->cached_object.clear();
+        loader->cached_object_keys.clear();
+        loader->cached_object_times.clear();
+    }
+    ObjectPoolManager::ClearPool();
+    Role* bare = MakeUnit("Bare");
+    Role* bare2 = MakeUnit("Bare2");
+    EXPECT_FALSE(bare->floatingBar);
+    bare->Init(HeroOf(kMonster), RoleSide::Enemy, MonsterConfig(), 1);
+    bare2->Init(HeroOf(kMonster), RoleSide::Enemy, MonsterConfig(), 1);
+    errors.clear();
+    bare->rewards = {{REWARD_TYPE_DIAMOND, 0, 2}, {REWARD_TYPE_GOLD, 0, 5}};
+    bare2->rewards = bare->rewards;
+    EXPECT_EQ(bare->DamageRole(InjuryType::AttackDamage, 1e6f, killer), DamageResult::Kill);
+    EXPECT_EQ(bare2->DamageRole(InjuryType::AttackDamage, 1e6f, killer), DamageResult::Kill);
+    std::vector<std::string> names;
+    for (CoinObject* c : Pickups()) names.push_back(c->transform().Parent()->gameObject().Name());
+    EXPECT_EQ(std::count(names.begin(), names.end(), "fx_CoinDrop"), 2);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "fx_GemDrop"), 0);
+    size_t naming = 0;
+    for (const std::string& e : errors) naming += e.find("Drop template FX/fx_GemDrop missing") != std::string::npos;
+    EXPECT_EQ(naming, 1u);
 }
 
 // The rewards of a dying unit are dropped in order, for the killer.
