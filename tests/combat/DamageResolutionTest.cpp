@@ -1,6 +1,7 @@
 // Damage resolution: immune time, dodge and critical rolls from the seeded combat generator,
 // armour and resistance through the numeric rows, immunization, the minimum of 1, the killing hit
 // (once), what the struck unit shows and tells, and healing.
+#include <cmath>
 #include <map>
 
 #include "combat/CombatFixture.h"
@@ -68,6 +69,7 @@ TEST_F(DamageResolutionTest, ForceAgainstDefenceImmunizationAndPower) {
         {"holy ignores defence", InjuryType::Holy, 100, {{A::Armor, 100}, {A::MagicResistance, 100}}, {}, 1, 1,
          DamageResult::Damage, 100},
         {"tiny force takes 1", InjuryType::AttackDamage, 0.5f, {}, {}, 1, 1, DamageResult::Damage, 1},
+        {"not-a-number force takes 1", InjuryType::AttackDamage, NAN, {}, {}, 1, 1, DamageResult::Damage, 1},
         {"force 0 blocks", InjuryType::AttackDamage, 0, {}, {}, 1, 1, DamageResult::Block, 0},
         {"negative force blocks", InjuryType::AttackDamage, -50, {}, {}, 1, 1, DamageResult::Block, 0},
         {"immunization 75 halves", InjuryType::AttackDamage, 100, {{A::PhysicsImmunization, 75}}, {}, 1, 1,
@@ -172,6 +174,19 @@ TEST_F(DamageResolutionTest, CriticalHitsMultiplyMarkAndPlayTheHitAnimation) {
         crits += 1e6f - defender->HP() > 100;
     }
     EXPECT_NEAR(crits / 2000.0, 0.5, 0.05);
+    // Magic criticals are resisted through the Arg of row 10, not its Param.
+    Give(attacker, {{A::MagicCritical, 150}});
+    for (float arg : {0.f, 1.f}) {
+        SCOPED_TRACE(arg);
+        SetNumeric(10, 1, arg);
+        int magicCrits = 0;
+        for (int i = 0; i < 1000; ++i) {
+            Give(defender, {{A::HP, 1e6f}, {A::MagicResistance, 150}});
+            defender->DamageRole(InjuryType::AbilityPower, 150, attacker);
+            magicCrits += 1e6f - defender->HP() > 100;
+        }
+        EXPECT_NEAR(magicCrits / 1000.0, arg == 0 ? 1.0 : 0.5, 0.05);
+    }
     // No hit animation while the defender's skill cannot be broken off, nor for plain hits.
     Give(attacker, {{A::Critical, 150}});
     Give(defender, {{A::HP, 1000}});
