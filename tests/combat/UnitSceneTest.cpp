@@ -274,6 +274,38 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     EXPECT_EQ(FxPool("fx_stunStars").available.size(), 1u);
 }
 
+// The other buff visuals and every pickup on the field: sleep and stone on two enemies, the five
+// drops hopping out and settling into their idle bob.
+TEST_F(UnitScene, SleepStoneAndEveryPickupShowOnTheField) {
+    Role* hero = Spawn("C035", 35, RoleSide::Player, {-1.2f, 0.1f});
+    Role* caster = Spawn("M105", 105, RoleSide::Enemy, {0.6f, 0.3f});
+    Role* summoner = Spawn("M026", 26, RoleSide::Enemy, {2.0f, 0.2f}, 1.2f);
+    ASSERT_TRUE(hero && caster && summoner);
+    units = {hero, caster, summoner};
+    caster->AddBuff(SkillsEffects::sleep, 3, {}, hero, 0);
+    summoner->AddBuff(SkillsEffects::stone, 3, {}, hero, 0);
+    const REWARD_TYPE kinds[] = {REWARD_TYPE::REWARD_TYPE_GOLD, REWARD_TYPE::REWARD_TYPE_DIAMOND,
+                                 REWARD_TYPE::REWARD_TYPE_MERCURY, REWARD_TYPE::REWARD_TYPE_CHEST,
+                                 REWARD_TYPE::REWARD_TYPE_HP};
+    float x = -0.6f;
+    for (REWARD_TYPE k : kinds) {
+        caster->transform().SetPosition({x, -0.55f, -0.55f});
+        caster->DropReward({k, 0, 1}, hero);
+        x += 0.45f;
+    }
+    caster->transform().SetPosition({0.6f, 0.3f, 0.3f});
+    Run(0.8f);
+    for (const char* fx : {"fx_sleepZZZ", "fx_stone", "fx_CoinDrop", "fx_GemDrop", "fx_RuneDrop", "fx_ChestDrop", "fx_HeartDrop"})
+        EXPECT_EQ(OutOfPool(fx).size(), 1u) << fx;
+    for (const char* drop : {"fx_CoinDrop", "fx_ChestDrop"}) {
+        auto* anim = OutOfPool(drop).front()->transform().GetChild(0)->gameObject().GetComponent<eng::Animator>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->GetCurrentStateName(), "Idle") << drop << " did not settle after its hop";
+    }
+    EXPECT_FALSE(summoner->RoleAnimator()->enabled()) << "stone holds the pose";
+    Shot("units-effects");
+}
+
 // Every role of the tables side by side. Heroes and enemy kinds must be told apart at a glance:
 // no two units share both their outline size and their main colour.
 TEST_F(UnitScene, EveryUnitIsToldApartInALineUp) {

@@ -98,7 +98,7 @@ def sleep_zzz():
         # each letter rises and drifts right while it grows and fades, 0.4 s after the one before
         t0, t1 = i * 0.4, i * 0.4 + 0.7
         span = lambda a, b: [[0, a], [t0, a], [t1, b], [1.5, b]]
-        curves += [(f"Z{i}", "position.y", span(1.2, 1.7)), (f"Z{i}", "position.x", span(0.12, 0.4)),
+        curves += [(f"Z{i}", "position.y", span(0.85, 1.3)), (f"Z{i}", "position.x", span(0.25, 0.6)),
                    (f"Z{i}", "alpha", [[0, 0], [t0, 0], [round(t0 + 0.1, 2), 1], [t1, 0], [1.5, 0]]),
                    (f"Z{i}", "scale.x", span(0.5, 1.2)), (f"Z{i}", "scale.y", span(0.5, 1.2))]
     anim = clip(f, "SleepRise", 1.5, True, curves)
@@ -180,7 +180,9 @@ def pickup_controller(folder, chest, sprites):
 
 
 def pickup(name, item_children, radius=0.32):
-    """A pickup: root (pooled) -> Pickup (CoinObject, trigger, animator) -> Shadow, Item."""
+    """A pickup: root (pooled) -> Pickup (CoinObject, trigger, animator) -> Shadow, Item.
+
+    The item draws over the units standing at its depth, so loot is not lost under a fallen body."""
     shadow = sprite(name, "Shadow", [hi(ellipse, 0, 0, 20, 6, "#000000", opacity=0.3)])
     return {"name": name, "children": [{
         "name": "Pickup",
@@ -195,16 +197,16 @@ def gem():
     n = "fx_GemDrop"
     s = sprite(n, "Gem", [poly([(-14, -8), (-6, -18), (6, -18), (14, -8), (0, 16)], "#3fc6ff", "#0f4f8f", 2.4),
                           hi(poly, [(-14, -8), (14, -8), (0, 16)], "#1e8fe0"), hi(poly, [(-6, -18), (0, -8), (-10, -8)], "#bff0ff")])
-    return pickup(n, [{"name": "Gem", "position": [0, 0.12, 0], "components": [renderer(s, 5)]}])
+    return pickup(n, [{"name": "Gem", "position": [0, 0.12, 0], "components": [renderer(s, 65)]}])
 
 
 def coin():
     n = "fx_CoinDrop"
     c = sprite(n, "Coin", [ellipse(0, 0, 14, 14, "#ffcf3a", "#9a6a0a", 2.4), hi(ellipse, 0, 0, 9, 9, "#ffe68a"),
                            hi(rect, -2, -6, 4, 12, "#c8901a", rx=1)])
-    return pickup(n, [{"name": "Coin0", "position": [-0.1, 0.08, 0], "components": [renderer(c, 5)]},
-                      {"name": "Coin1", "position": [0.1, 0.1, 0], "components": [renderer(c, 6)]},
-                      {"name": "Coin2", "position": [0, 0.24, 0], "components": [renderer(c, 7)]}])
+    return pickup(n, [{"name": "Coin0", "position": [-0.1, 0.08, 0], "components": [renderer(c, 65)]},
+                      {"name": "Coin1", "position": [0.1, 0.1, 0], "components": [renderer(c, 66)]},
+                      {"name": "Coin2", "position": [0, 0.24, 0], "components": [renderer(c, 67)]}])
 
 
 def rune():
@@ -212,8 +214,8 @@ def rune():
     s = sprite(n, "Rune", [poly([(-12, 14), (-14, -8), (-4, -18), (10, -16), (14, 4), (6, 16)], "#6a5aa8", "#2a1f54", 2.4),
                            hi(line, [(-4, 8), (0, -10), (6, 6), (-6, -2), (8, -4)], "#b6f2ff", 2.4)])
     glow = sprite(n, "Glow", [hi(circle, 0, 0, 22, "#9d7bff", opacity=0.35)])
-    return pickup(n, [{"name": "Glow", "position": [0, 0.12, 0], "components": [renderer(glow, 4)]},
-                      {"name": "Rune", "position": [0, 0.12, 0], "components": [renderer(s, 5)]}])
+    return pickup(n, [{"name": "Glow", "position": [0, 0.12, 0], "components": [renderer(glow, 64)]},
+                      {"name": "Rune", "position": [0, 0.12, 0], "components": [renderer(s, 65)]}])
 
 
 def chest():
@@ -223,16 +225,16 @@ def chest():
     lid = sprite(n, "Lid", [poly([(0, 0), (48, 0), (46, -10), (38, -16), (10, -16), (2, -10)], "#b8743a", INK, 2.6),
                             hi(rect, 0, -3, 48, 3, "#f0c64c")])
     glow = sprite(n, "Glow", [hi(poly, [(-18, 0), (18, 0), (30, -50), (-30, -50)], "#fff0a0", opacity=0.7)])
-    return pickup(n, [{"name": "Box", "position": [0, 0.0, 0], "components": [renderer(body, 5)]},
-                      {"name": "Glow", "position": [0, 0.12, 0], "components": [renderer(glow, 6, [1, 1, 1, 0])]},
-                      {"name": "Lid", "position": [-0.24, 0.2, 0], "components": [renderer(lid, 7)]}], radius=0.38)
+    return pickup(n, [{"name": "Box", "position": [0, 0.0, 0], "components": [renderer(body, 65)]},
+                      {"name": "Glow", "position": [0, 0.12, 0], "components": [renderer(glow, 66, [1, 1, 1, 0])]},
+                      {"name": "Lid", "position": [-0.24, 0.2, 0], "components": [renderer(lid, 67)]}], radius=0.38)
 
 
 def heart():
     n = "fx_HeartDrop"
     s = sprite(n, "Heart", [poly([(0, 14), (-16, -2), (-16, -10), (-10, -16), (-4, -16), (0, -10), (4, -16), (10, -16), (16, -10), (16, -2)],
                                  "#ff4a6a", "#8f1a30", 2.4), hi(ellipse, -8, -8, 4, 3, "#ffc0cc")])
-    return pickup(n, [{"name": "Heart", "position": [0, 0.12, 0], "components": [renderer(s, 5)]}])
+    return pickup(n, [{"name": "Heart", "position": [0, 0.12, 0], "components": [renderer(s, 65)]}])
 
 
 # ---- floating bar -------------------------------------------------------------------------------
