@@ -257,10 +257,18 @@ def floating_bar():
                 {"name": "Fill", "position": [left, 0, 0], "components": [renderer("UI/FloatingBar/Fill", 102)]}]}]}
 
 
+BUILDS = {"fx_Iceblock": lambda: iceblock(), "fx_stunStars": lambda: stun_stars(), "fx_sleepZZZ": lambda: sleep_zzz(),
+          "fx_stone": lambda: stone(), "fx_shield": lambda: shield(), "fx_attackUp": lambda: attack_up(),
+          "fx_GemDrop": lambda: gem(), "fx_CoinDrop": lambda: coin(), "fx_RuneDrop": lambda: rune(),
+          "fx_ChestDrop": lambda: chest(), "fx_HeartDrop": lambda: heart()}
+
+
 def main():
-    shutil.rmtree(ART, ignore_errors=True)
-    for build in (iceblock, stun_stars, sleep_zzz, stone, shield, attack_up, gem, coin, rune, chest, heart):
+    # FX/Art holds the art of other effects too: only these effects' own folders are rewritten.
+    for name, build in BUILDS.items():
+        shutil.rmtree(os.path.join(ART, name), ignore_errors=True)
         t = build()
+        assert t["name"] == name
         write_json(os.path.join(FX, t["name"] + ".prefab"), t)
         print("FX/" + t["name"])
     write_json(os.path.join(RES, "UI", "Prefabs", "FloatingBar.prefab"), floating_bar())
