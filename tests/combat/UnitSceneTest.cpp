@@ -127,12 +127,13 @@ protected:
         r.transform().SetLocalScale({std::fabs(s.x) * static_cast<float>(direction), s.y, s.z});
     }
 
-    // Runs frames for `seconds` of game time, advancing the units' buffs as their driver would.
+    // Runs frames for `seconds` of game time, advancing the buffs of units without a driving
+    // component as that component would.
     void Run(float seconds) {
         const int frames = static_cast<int>(std::lround(seconds * 60));
         for (int i = 0; i < frames; ++i) {
             for (Role* r : units)
-                if (r && r->gameObject().ActiveInHierarchy()) r->UpdateBuffs();
+                if (r && r->gameObject().ActiveInHierarchy() && !r->Controller()) r->UpdateBuffs();
             host.Frame();
         }
     }

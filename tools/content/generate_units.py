@@ -111,9 +111,9 @@ def warden():
     r.part(TORSO, (0, px(hip)), 20, torso(44, 36, 44, armour, gold, "#5b3b24") +
            [hi(poly, [(-18, -34), (-10, -40), (-12, -8), (-17, -6)], "#7fa6ea")])
     head = [circle(0, -17, 17, skin),
+            poly([(-2, -30), (2, -50), (-14, -56), (-28, -46), (-14, -30)], "#d8413a"),
             poly([(-19, -12), (-19, -26), (-12, -36), (4, -38), (16, -30), (19, -20), (19, -14), (10, -14), (10, -19), (-6, -19), (-6, -10)], steel),
-            hi(rect, 9, -24, 11, 3, INK),
-            poly([(-6, -36), (-2, -50), (-16, -54), (-26, -44), (-14, -38)], "#d8413a")]
+            hi(rect, 9, -24, 11, 3, INK)]
     head += eye(13, -14, 2.2)
     r.part(HEAD, (0, px(44)), 30, head)
     r.part(AB, (px(-10), px(38)), 14, arm(34, 14, dark, steel), rot=-8)
@@ -174,16 +174,16 @@ def sage():
     r.part("Rig/Torso/Robe", (0, 0), 18, skirt)
     r.part(TORSO, (0, px(hip)), 20, torso(42, 30, 32, robe, gold, gold))
     head = [circle(0, -15, 15, skin),
-            poly([(-2, -6), (16, -10), (12, 8), (2, 14), (-6, 4)], "#f4f4f4"),
+            poly([(-2, -9), (15, -10), (16, 0), (9, 14), (2, 8), (-4, -1)], "#f4f4f4"),
             poly([(-22, -22), (22, -22), (18, -28), (2, -34), (-12, -62), (-6, -32), (-18, -28)], dark),
             hi(poly, star(0, -36, 5, 2), gold)]
     head += eye(10, -16, 2.2)
     r.part(HEAD, (0, px(42)), 30, head)
     r.part(AB, (px(-7), px(36)), 14, arm(32, 13, dark, skin), rot=-6)
-    r.part(AF, (px(6), px(36)), 40, arm(32, 13, robe, skin, gold), rot=8)
+    r.part(AF, (px(6), px(36)), 40, arm(32, 13, robe, skin, gold), rot=38)
     staff = [rect(-30, -3, 112, 6, "#7a4a26", rx=3), poly([(78, -9), (88, -12), (86, 0), (88, 12), (78, 9)], gold),
              hi(circle, 96, 0, 16, "#74f1ff", opacity=0.35), circle(96, 0, 10, "#74f1ff"), hi(circle, 93, -3, 3.5, "#ffffff")]
-    r.part(WEAPON, (0, px(-32)), 38, staff, rot=82)
+    r.part(WEAPON, (0, px(-32)), 38, staff, rot=52)
     return r, dict(weapon="staff", height=1.40, mass=36, size=0, speed=0.95, collider=(0.46, 1.0),
                    kinds={"Attack": "cast", "Skill1": "lob", "Skill2": "cast", "Ult": "channel"})
 
@@ -270,10 +270,9 @@ def skulker():
     r.node(RIG)
     r.part(LB, (px(-4), px(hip)), 10, leg(32, 7, dark, dark, 1.0))
     r.part(LF, (px(4), px(hip)), 12, leg(32, 7, bone, bone, 1.0))
-    rib = [rect(-2, -34, 5, 36, bone, rx=2)]
+    rib = [poly([(-14, -36), (6, -38), (2, -18), (-4, 2), (-10, -4), (-18, 4), (-16, -20)], rag), rect(-2, -34, 5, 36, bone, rx=2)]
     for i, y in enumerate((-30, -23, -16)):
         rib.append(poly([(-12, y), (12 - i, y - 1), (12 - i, y + 4), (-12, y + 5)], bone))
-    rib.append(poly([(-14, -34), (4, -36), (-2, -8), (-16, -4)], rag))
     rib.append(poly([(-10, 0), (10, 0), (12, 6), (-12, 6)], bone))
     r.part(TORSO, (0, px(hip)), 20, rib)
     head = [circle(2, -13, 13, bone), rect(0, -4, 14, 8, bone, rx=2), hi(line, [(4, 0), (12, 0)], INK, 1.6),
