@@ -488,9 +488,9 @@ def skill_clip(rig, model, clip_name, kind, cast, delay, weapon):
             c.key(RIG, "position.x", [(0, 0), (0.5 * d, -0.06), (d, 0.22), (0.8 * L, 0.1), (L, 0)])
         if kind == "slam":
             c.key(RIG, "position.y", [(0, 0), (0.6 * d, 0.12), (d, 0), (L, 0)])
-            c.key(TORSO, "scale.y", [(0, 1), (d, 0.9), (0.75 * L, 1)])
+            c.key(TORSO, "scale.y", [(0, 1), (d, 0.9), (0.75 * L, 1)], relative=False)
     elif kind == "slash2":
-        arm_weapon([(0, af, rest_w), (0.6 * d, -25, -60), (d, 135, 110), (0.75 * L, 125, 100), (L, af, rest_w)])
+        arm_weapon([(0, af, rest_w), (0.6 * d, -25, -120), (d, 110, 65), (0.75 * L, 105, 60), (L, af, rest_w)])
         c.rot(TORSO, [(0, 0), (0.6 * d, -8), (d, 8), (L, 0)])
     elif kind == "thrust":
         arm_weapon([(0, af, rest_w), (0.6 * d, 40, 20), (d, 95, 2), (0.75 * L, 92, 2), (L, af, rest_w)])
@@ -509,7 +509,7 @@ def skill_clip(rig, model, clip_name, kind, cast, delay, weapon):
         c.rot(AB, [(0, 0), (0.7 * d, 40), (0.8 * L, 40), (L, 0)])
         c.rot(HEAD, [(0, 0), (0.7 * d, 16), (0.8 * L, 16), (L, 0)])
         c.rot(TORSO, [(0, 0), (0.7 * d, 8), (0.8 * L, 8), (L, 0)])
-        c.key(TORSO, "scale.y", [(0, 1), (d, 1.07), (0.8 * L, 1.04), (L, 1)])
+        c.key(TORSO, "scale.y", [(0, 1), (d, 1.07), (0.8 * L, 1.04), (L, 1)], relative=False)
     elif kind.startswith("shoot"):
         aim = {"shoot": 90, "shoot_high": 115, "shoot_sky": 140}[kind]
         arm_weapon([(0, af, rest_w), (0.5 * d, aim, aim), (d, aim + 4, aim + 4), (0.8 * L, aim, aim), (L, af, rest_w)])
