@@ -158,6 +158,15 @@ TEST_P(UnitTemplate, LoadsWithItsPartsClipsTriggersAndSkillPoint) {
     }
     EXPECT_TRUE(idle);
     EXPECT_TRUE(move);
+    // Parts squash and stretch a little, they never balloon or vanish; every curve has a target.
+    for (const auto& clip : c->clips)
+        for (const auto& curve : clip->curves) {
+            EXPECT_NE(unit->transform().Find(curve.path), nullptr) << clip->name << ": no part " << curve.path;
+            if (curve.property.rfind("scale", 0) != 0) continue;
+            for (const auto& k : curve.keys)
+                EXPECT_TRUE(k.value > 0.5f && k.value < 1.6f) << clip->name << " " << curve.path << " " << curve.property
+                                                             << " = " << k.value << " at " << k.time;
+        }
     EXPECT_GT(damaged, 0.1f);
     EXPECT_LT(damaged, 0.8f) << "a long hit stun";
     const int idleState = c->FindState(eng::AnimatorHash("Idle"));
