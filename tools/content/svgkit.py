@@ -8,6 +8,7 @@ canvas is the shapes' bounds, plus the ".sprite" side file that puts the pivot o
 import json
 import math
 import os
+import re
 
 PPU = 100
 INK = "#1c1826"
@@ -100,8 +101,13 @@ def write_text(path, text):
         f.write(text)
 
 
-def write_json(path, data, compact_keys=False):
+def write_json(path, data):
+    """Indented JSON with number lists (positions, keys, [time, value] pairs) kept on one line."""
     text = json.dumps(data, indent=1, ensure_ascii=False)
+    flat = r"\[\s*([-+\d.eE]+(?:,\s*[-+\d.eE]+)*)\s*\]"
+    text = re.sub(flat, lambda m: "[" + ", ".join(x.strip() for x in m.group(1).split(",")) + "]", text)
+    pairs = r"\[\s*(\[[^\[\]]*\](?:,\s*\[[^\[\]]*\])*)\s*\]"
+    text = re.sub(pairs, lambda m: "[" + re.sub(r"\],\s*\[", "], [", m.group(1)) + "]", text)
     write_text(path, text + "\n")
 
 
