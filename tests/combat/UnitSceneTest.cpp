@@ -76,6 +76,7 @@ protected:
         camera = cam->AddComponent<eng::Camera>();
         camera->orthographicSize = 1.9f;
         camera->backgroundColor = eng::Color::FromBytes(142, 196, 236);
+        camera->SetEnabled(false);
         Ground();
     }
 
@@ -150,7 +151,11 @@ protected:
         return out;
     }
 
+    // Draws one frame and writes it. Frames run without drawing otherwise, to keep the test fast.
     void Shot(const std::string& name) {
+        camera->SetEnabled(true);
+        host.Frame();
+        camera->SetEnabled(false);
         fs::create_directories(WG_BINARY_DIR "/screens");
         const std::string file = std::string(WG_BINARY_DIR "/screens/") + name + ".png";
         ASSERT_TRUE(host.SaveScreenshot(file));
