@@ -42,14 +42,23 @@ void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
+namespace {
+// A parent scaled negatively on exactly one axis mirrors its children, and a mirror turns their
+// rotations the other way (an arm raised forward on a unit facing left is raised to the left).
+bool Mirrors(const Transform& t) { return (t.LocalScale().x < 0) != (t.LocalScale().y < 0); }
+} // namespace
+
 float Transform::Rotation() const {
     float r = localRotation_;
-    for (Transform* p = parent_; p; p = p->parent_) r += p->localRotation_;
+    for (Transform* p = parent_; p; p = p->parent_) r = p->localRotation_ + (Mirrors(*p) ? -r : r);
     return r;
 }
 
 void Transform::SetRotation(float worldDegrees) {
-    localRotation_ = worldDegrees - (parent_ ? parent_->Rotation() : 0.f);
+    bool mirrored = false;
+    for (Transform* p = parent_; p; p = p->parent_) mirrored = mirrored != Mirrors(*p);
+    const float local = worldDegrees - (parent_ ? parent_->Rotation() : 0.f);
+    localRotation_ = mirrored ? -local : local;
 }
 
 Vec3 Transform::LossyScale() const {
