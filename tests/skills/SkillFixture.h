@@ -45,6 +45,11 @@ public:
     void Jump(float distance) override { jumped = distance; }
     void Teleport(float distance) override { teleported = distance; }
     void SetAutoMove(bool on) override { autoMove = on; }
+
+    // Timed effects run with the controller, as in the game.
+    void Update() override {
+        if (auto* r = GetComponent<wg::Role>()) r->UpdateBuffs();
+    }
 };
 
 struct UnitSpec {
