@@ -171,7 +171,9 @@ def area(name, art_body, art_w, art_h, fields, collider, seconds=None, clip_len=
     art = svg(name, "Area", art_w, art_h, art_body)
     curves = pulse(clip_len, grow)
     if spin:
-        curves = [("Art", "rotation", [[0, 0], [clip_len, -360]])]
+        # Turning about the upright axis: the streaks on the front swing round and back.
+        curves = [("Art", "scale.x", [[0, 1], [clip_len * 0.25, 0.2], [clip_len * 0.5, -1],
+                                     [clip_len * 0.75, 0.2], [clip_len, 1]])]
     comps = [trigger(*collider), dict({"type": "Damage"}, **fields), anim(name, "Play", clip_len, curves, loop=spin)]
     if seconds:
         comps.append(timer(seconds))
@@ -234,7 +236,10 @@ def main():
          {"damageRate": 0, "effects": [FREEZE], "effectsValues": [1.0]}, ((1.6, 1.0),), clip_len=0.5)
 
     # Delivery areas: their timer is their lifetime.
-    area("fx_whirl_aura", ring_art(130, 40, "#dfe7f2", 8) + "\n" + ring_art(100, 28, "#9fb3c8", 4), 280, 100,
+    whirl = (ring_art(130, 40, "#dfe7f2", 8, "#dfe7f2", 0.6) + "\n" + ring_art(100, 28, "#9fb3c8", 4) + "\n" +
+             '  <path d="M-110,18 Q-40,46 70,30" fill="none" stroke="#ffffff" stroke-width="7" stroke-linecap="round"/>\n'
+             '  <path d="M-60,-30 Q20,-44 100,-20" fill="none" stroke="#c7d6e6" stroke-width="5" stroke-linecap="round"/>')
+    area("fx_whirl_aura", whirl, 280, 100,
          {"damageRate": 4, "connectedToOwner": True, "offsetY": 0.5, "effects": [STUN], "effectsValues": [0.3]},
          ((2.6, 1.0),), seconds=3, clip_len=0.5, spin=True)
     area("fx_shockwave",
