@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SkillFixture.h"
 #include "data/DataManager.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -157,4 +158,55 @@ TEST_F(SkillContent, EnemySummonsMakeOneUnitAndKeepIt) {
         EXPECT_NE(fx->GetComponent<Summon>(), nullptr);
     }
     EXPECT_EQ(Take("fx_enemy_summon")->GetComponent<Summon>()->unspawnTime, 0);
+}
+
+// ---- the shipped skills cast with the shipped templates ------------------------------------------
+
+namespace {
+
+class ShippedSkills : public wgtest::SkillWorld {
+protected:
+    bool UseShippedContent() const override { return true; }
+};
+
+} // namespace
+
+TEST_F(ShippedSkills, EachSkillStrikesOrHelpsAndEveryEffectComesBack) {
+    DataManager dm;
+    dm.LoadFromJson();
+    int cast = 0;
+    for (const auto& [role, skills] : dm.RoleSkills())
+        for (const auto& [index, record] : skills) {
+            if (record.BulletFX.find("summon") != std::string::npos) continue;  // needs unit templates
+            SCOPED_TRACE(std::to_string(role) + "/" + record.SkillName);
+            const float lane = 10.f * static_cast<float>(cast++);
+            const bool hitBranch = record.BulletFX.empty() && record.Damage <= 0;
+            // In reach of every melee skill, and more than 1 unit ahead, where ranged skills aim.
+            const float ahead = hitBranch ? std::max(record.Distance, 0.6f) : 1.4f;
+            Role* hero = MakeUnit({.side = RoleSide::Player, .at = {0, lane}, .mp = 1000});
+            Role* foe = MakeUnit({.side = RoleSide::Enemy, .at = {ahead, lane}, .hp = 5000}, "Foe");
+            Role* mate = MakeUnit({.side = RoleSide::Player, .at = {-0.6f, lane}}, "Mate");
+            SkillData d = record;
+            d.AutoUse = false;  // a manual cast aims at the nearest unit in front
+            auto s = MakeSkill(hero, d);
+            Cast(s);
+            RunFor(2);
+            if (record.TargetSide == RoleSide::Player) {
+                EXPECT_FALSE(mate->Buffs.empty()) << "an ally skill helps the caster's side";
+                EXPECT_FLOAT_EQ(foe->HP(), 5000);
+            } else if (hitBranch) {
+                EXPECT_FALSE(foe->Buffs.empty()) << "an effect-only skill reaches the foe";
+            } else {
+                EXPECT_LT(foe->HP(), 5000) << "the foe is struck";
+            }
+            RunFor(4);
+            EXPECT_EQ(OutTotal(), 0) << "every effect back in its pool";
+            engine.Destroy(&hero->gameObject());
+            engine.Destroy(&foe->gameObject());
+            engine.Destroy(&mate->gameObject());
+            Frames(1);
+        }
+    EXPECT_GE(cast, 20);
+    EXPECT_EQ(LogCount("asked for by"), 0) << "no effect template is missing";
+    EXPECT_EQ(LogCount("no delivery component"), 0);
 }

@@ -23,9 +23,11 @@ using namespace wg;
 
 void SkillWorld::SetUp() {
     savedResources_ = eng::Application::ResourcesPath();
-    resources_ = TempDir("skill-resources");
-    std::filesystem::create_directories(resources_ + "/FX");
-    eng::Application::SetResourcesPath(resources_);
+    if (!UseShippedContent()) {
+        resources_ = TempDir("skill-resources");
+        std::filesystem::create_directories(resources_ + "/FX");
+        eng::Application::SetResourcesPath(resources_);
+    }
     eng::Resources::ClearCache();
     eng::Random::InitState(7);
     SkillHooks::Reset();
@@ -53,6 +55,7 @@ void SkillWorld::AddFX(const std::string& name, const std::string& json) {
 
 Role* SkillWorld::MakeUnit(const UnitSpec& spec, const std::string& name) {
     eng::GameObject* obj = engine.Create(name);
+    obj->SetActive(false);  // built whole before the unit wakes (no health bar for test units)
     const bool enemy = spec.side == RoleSide::Enemy;
     obj->SetTag(enemy ? "Enemy" : "Player");
     obj->SetLayer(enemy ? 10 : 11);
@@ -62,11 +65,13 @@ Role* SkillWorld::MakeUnit(const UnitSpec& spec, const std::string& name) {
     obj->AddComponent<eng::Rigidbody2D>();
     auto* body = obj->AddComponent<eng::CapsuleCollider2D>();
     body->SetSize({0.5f, 1.f});
+    body->SetOffset({0, 0.5f});  // from the feet up, as the shipped units
     eng::GameObject* point = engine.Create("SkillPoint");
     point->transform().SetParent(&obj->transform(), false);
-    point->transform().SetLocalPosition({0.3f * static_cast<float>(spec.direction), 0.5f, 0});
+    point->transform().SetLocalPosition({0.3f * static_cast<float>(spec.direction), 0.55f, 0});
     auto* role = obj->AddComponent<Role>();
     role->showFloatingBar = false;
+    obj->SetActive(true);
     role->Side = spec.side;
     role->Config.Scale = 1;
     role->Hero.level = 1;
@@ -120,6 +125,12 @@ int SkillWorld::Out(const std::string& pool) const {
     int out = 0;
     for (auto& ref : it->second.allObject)
         if (eng::GameObject* o = ref.Get(); o && o->ActiveSelf()) ++out;
+    return out;
+}
+
+int SkillWorld::OutTotal() const {
+    int out = 0;
+    for (auto& [name, pool] : ObjectPoolManager::gameObjPool) out += Out(name);
     return out;
 }
 

@@ -66,6 +66,8 @@ struct UnitSpec {
 
 class SkillWorld : public ::testing::Test {
 protected:
+    // The shipped effect templates instead of a folder of the test's own.
+    virtual bool UseShippedContent() const { return false; }
     void SetUp() override;
     void TearDown() override;
 
@@ -85,6 +87,8 @@ protected:
     void RunFor(float seconds);
     // Instances of a pool that are out (taken and not returned).
     int Out(const std::string& pool) const;
+    // Effect instances out over every pool.
+    int OutTotal() const;
     // Instances of a pool ever made.
     int Made(const std::string& pool) const;
     // Warnings and errors logged since SetUp.

@@ -143,17 +143,24 @@ def hit_spark(name, body, size, seconds):
                       [node("Art", [sprite(art)])]))
 
 
+# Templates are placed at the caster's feet; missiles fly at the height of the units' "SkillPoint"
+# above the ground line their trigger and shadow follow.
+MUZZLE = 0.55
+
+
 def projectile(name, art_body, art_w, art_h, fields, homing=None):
     art = svg(name, "Bullet", art_w, art_h, art_body)
     shadow = shadow_art(name)
-    comps = [trigger((0.3, 0.3)), dict({"type": "Projectile", "bullet": "Bullet", "shadow": "Shadow"}, **fields)]
+    # The trigger rides one flight step behind the missile: it must reach further than a step
+    # (speed 14 at 60 frames a second is 0.23) to strike a unit it is aimed at.
+    comps = [trigger((0.7, 0.4)),
+             dict({"type": "Projectile", "bullet": "Bullet", "shadow": "Shadow", "offsetY": MUZZLE}, **fields)]
     if homing is not None:
         comps.append(dict({"type": "Missle"}, **homing))
     prefab(name, node(name, children=[
         node("Projectile", comps),
         node("Bullet", [sprite(art)]),
-        # The shadow object rides the flight line; its mark is drawn on the ground below it.
-        node("Shadow", children=[node("Mark", [sprite(shadow, ORDER - 50)], position=(0, -0.5, 0))]),
+        node("Shadow", [sprite(shadow, ORDER - 50)]),
     ]))
 
 
@@ -161,7 +168,7 @@ def grenade(name, body, size, fields):
     art = svg(name, "Bomb", size, size, body)
     shadow = shadow_art(name)
     prefab(name, node(name, children=[
-        node("Grenade", [dict({"type": "Grenade", "shadow": "Shadow"}, **fields), sprite(art)]),
+        node("Grenade", [dict({"type": "Grenade", "shadow": "Shadow", "offsetY": MUZZLE}, **fields), sprite(art)]),
         node("Shadow", [sprite(shadow, ORDER - 50)]),
     ]))
 
@@ -246,7 +253,7 @@ def main():
          '  <path d="M-300,0 Q-150,-40 300,-20 L300,20 Q-150,40 -300,0 Z" fill="#f7e7b4" stroke="#c9a36b" stroke-width="3" opacity="0.85"/>',
          620, 100, {"damageRate": 0, "rotateToTarget": True, "camShakeAmt": 0.2, "camShakeLength": 0.3,
                     "effects": [STUN], "effectsValues": [1.0]},
-         ((6, 1.0), (3, 0)), seconds=0.4, clip_len=0.4, grow=1.1, art_pos=(3, 0, 0))
+         ((6, 1.4), (3, 0.3)), seconds=0.4, clip_len=0.4, grow=1.1, art_pos=(3, 0.3, 0))
     area("fx_ground_slam", ring_art(140, 40, "#b08a5a", 10, "#d9c7a0", 0.7), 300, 100,
          {"damageRate": 0, "effects": [KNOCKBACK], "effectsValues": [0.5]}, ((3, 1.2), (1, 0)),
          seconds=0.4, art_pos=(1, 0, 0))
