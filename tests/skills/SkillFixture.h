@@ -52,7 +52,7 @@ public:
     }
 };
 
-struct UnitSpec {
+struct UnitSetup {
     wg::RoleSide side = wg::RoleSide::Player;
     eng::Vec2 at{};
     float hp = 1000;
@@ -73,7 +73,7 @@ protected:
 
     // Writes FX/<name>.prefab into the test's resource folder.
     void AddFX(const std::string& name, const std::string& json);
-    wg::Role* MakeUnit(const UnitSpec& spec, const std::string& name = "Unit");
+    wg::Role* MakeUnit(const UnitSetup& setup, const std::string& name = "Unit");
     FakeController* ControllerOf(wg::Role* r) { return r->gameObject().GetComponent<FakeController>(); }
     // A skill of `owner` from a record (the record's defaults are the table's zeros).
     std::shared_ptr<wg::Skill> MakeSkill(wg::Role* owner, const wg::SkillData& data);
