@@ -127,3 +127,27 @@ TEST(SummonSubstitute, ByHeroType) {
         EXPECT_TRUE(any == 105 || any == 111 || any == 112 || any == 113 || any == 26) << any;
     }
 }
+
+TEST_F(SummonTest, ShippedCirclesSummonFromTheirAnimationAndGoBack) {
+    // The shipped summon templates with their animations, beside this test's unit template.
+    namespace fs = std::filesystem;
+    for (const char* name : {"fx_summon_circle", "fx_enemy_summon"}) {
+        fs::copy_file(fs::path(WG_STAGED_RESOURCES) / "FX" / (std::string(name) + ".prefab"),
+                      fs::path(resources_) / "FX" / (std::string(name) + ".prefab"));
+        fs::create_directories(fs::path(resources_) / "FX" / "Art" / name);
+        fs::copy(fs::path(WG_STAGED_RESOURCES) / "FX" / "Art" / name, fs::path(resources_) / "FX" / "Art" / name,
+                 fs::copy_options::recursive);
+    }
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    Role* boss = MakeUnit({.side = RoleSide::Enemy, .at = {0, 10}}, "Boss");
+    Launch("fx_summon_circle", hero, {3, 0}, 0);
+    Launch("fx_enemy_summon", boss, {3, 10}, 0);
+    RunFor(1.5f);
+    int allies = 0, enemies = 0;
+    for (Role* r : added) (r->Side == RoleSide::Player ? allies : enemies) += 1;
+    EXPECT_EQ(allies, 2) << "the hero's circle calls for two";
+    EXPECT_EQ(enemies, 1) << "an enemy circle calls for exactly one";
+    EXPECT_EQ(enemyCount, 1);
+    EXPECT_EQ(Out("fx_summon_circle"), 0);
+    EXPECT_EQ(Out("fx_enemy_summon"), 0);
+}
