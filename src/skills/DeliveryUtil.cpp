@@ -18,6 +18,10 @@ std::set<std::string>& Missing() {
     static std::set<std::string> names;
     return names;
 }
+std::set<std::string>& Said() {
+    static std::set<std::string> lines;
+    return lines;
+}
 } // namespace
 
 eng::GameObject* TakeFX(const std::string& name, const std::string& who) {
@@ -31,11 +35,13 @@ eng::GameObject* TakeFX(const std::string& name, const std::string& who) {
     return obj;
 }
 
-void ResetMissingFX() { Missing().clear(); }
+void ResetMissingFX() {
+    Missing().clear();
+    Said().clear();
+}
 
 void WarnOnce(const std::string& message) {
-    static std::set<std::string> said;
-    if (said.insert(message).second) Debug::LogWarning(message);
+    if (Said().insert(message).second) Debug::LogWarning(message);
 }
 
 Role* RoleOf(const eng::Collider2D* collider) {

@@ -54,7 +54,7 @@ void Grenade::Init(InjuryType type_, float damage_, float speed_, Role* owner_, 
 }
 
 void Grenade::Update() {
-    if (Returning()) return;
+    if (!Initialised() || Returning()) return;
     if (missle) {
         if (eng::GameObject* t = missle->ActiveTarget()) {
             const eng::Vec3 p = t->transform().Position();

@@ -110,7 +110,8 @@ void Projectile::UpdateHomingTarget() {
 }
 
 void Projectile::Update() {
-    if (Returning()) return;
+    // A template that was never launched (or whose use is over) does not fly.
+    if (!Initialised() || Returning()) return;
     UpdateHomingTarget();
     if (Now() > spawnTime + kLifetime) {
         bulletArrived = 0;

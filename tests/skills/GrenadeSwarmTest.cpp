@@ -117,3 +117,28 @@ TEST_F(GrenadeTest, SwarmFansProjectilesTowardsTheAimAndMirrorsWhenFacingLeft) {
         EXPECT_EQ(Out("t_arrow"), 0);
     }
 }
+
+TEST_F(GrenadeTest, OwnerGoneMidFlightStillLandsAndCleansUp) {
+    AddFX("t_bomb", GrenadeFX("t_bomb", R"("hitPrefab": "t_boom", "speed": 8)"));
+    AddFX("t_boom", AreaFX("t_boom", R"("damageRate": 0, "randomDir": false)", 0, 2));
+    AddFX("t_aura", AreaFX("t_aura", R"("damageRate": 4, "connectedToOwner": true)", 3.0f, 3));
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    Role* foe = MakeUnit({.side = RoleSide::Enemy, .at = {4, 0}});
+    Launch("t_bomb", hero, {4, 0.25f}, 30);
+    Frames(5);
+    engine.Destroy(&hero->gameObject());
+    RunFor(1);
+    EXPECT_FLOAT_EQ(foe->HP(), 970) << "the explosion strikes without its caster";
+    RunFor(3);
+    EXPECT_EQ(Out("t_bomb"), 0);
+    EXPECT_EQ(Out("t_boom"), 0);
+
+    Role* other = MakeUnit({.side = RoleSide::Player, .at = {0, 10}}, "Other");
+    Launch("t_aura", other, {1, 10}, 5);
+    Frames(2);
+    engine.Destroy(&other->gameObject());  // the aura goes with the caster it hangs on
+    Frames(2);
+    EXPECT_EQ(Out("t_aura"), 0);
+    eng::GameObject* fresh = Launch("t_aura", MakeUnit({.side = RoleSide::Player, .at = {0, 20}}, "Third"), {1, 20}, 5);
+    EXPECT_NE(fresh, nullptr) << "the pool makes a new one";
+}

@@ -23,9 +23,11 @@ using namespace wg;
 
 void SkillWorld::SetUp() {
     savedResources_ = eng::Application::ResourcesPath();
-    resources_ = TempDir("skill-resources");
-    std::filesystem::create_directories(resources_ + "/FX");
-    eng::Application::SetResourcesPath(resources_);
+    if (!UseShippedContent()) {
+        resources_ = TempDir("skill-resources");
+        std::filesystem::create_directories(resources_ + "/FX");
+        eng::Application::SetResourcesPath(resources_);
+    }
     eng::Resources::ClearCache();
     eng::Random::InitState(7);
     SkillHooks::Reset();
@@ -51,33 +53,36 @@ void SkillWorld::AddFX(const std::string& name, const std::string& json) {
     std::ofstream(resources_ + "/FX/" + name + ".prefab") << json;
 }
 
-Role* SkillWorld::MakeUnit(const UnitSpec& spec, const std::string& name) {
+Role* SkillWorld::MakeUnit(const UnitSetup& setup, const std::string& name) {
     eng::GameObject* obj = engine.Create(name);
-    const bool enemy = spec.side == RoleSide::Enemy;
+    obj->SetActive(false);  // built whole before the unit wakes (no health bar for test units)
+    const bool enemy = setup.side == RoleSide::Enemy;
     obj->SetTag(enemy ? "Enemy" : "Player");
     obj->SetLayer(enemy ? 10 : 11);
-    obj->transform().SetPosition({spec.at.x, spec.at.y, spec.at.y});
+    obj->transform().SetPosition({setup.at.x, setup.at.y, setup.at.y});
     auto* controller = obj->AddComponent<FakeController>();
-    controller->direction = spec.direction;
+    controller->direction = setup.direction;
     obj->AddComponent<eng::Rigidbody2D>();
     auto* body = obj->AddComponent<eng::CapsuleCollider2D>();
     body->SetSize({0.5f, 1.f});
+    body->SetOffset({0, 0.5f});  // from the feet up, as the shipped units
     eng::GameObject* point = engine.Create("SkillPoint");
     point->transform().SetParent(&obj->transform(), false);
-    point->transform().SetLocalPosition({0.3f * static_cast<float>(spec.direction), 0.5f, 0});
+    point->transform().SetLocalPosition({0.3f * static_cast<float>(setup.direction), 0.55f, 0});
     auto* role = obj->AddComponent<Role>();
     role->showFloatingBar = false;
-    role->Side = spec.side;
+    obj->SetActive(true);
+    role->Side = setup.side;
     role->Config.Scale = 1;
     role->Hero.level = 1;
-    role->Attributes.SetHP(spec.hp);
-    role->Attributes.SetMP(spec.maxMp);
-    role->Attributes.SetAttackDamage(spec.attackDamage);
-    role->Attributes.SetAbilityPower(spec.abilityPower);
-    role->Attributes.SetManaCostReduction(spec.manaCostReduction);
+    role->Attributes.SetHP(setup.hp);
+    role->Attributes.SetMP(setup.maxMp);
+    role->Attributes.SetAttackDamage(setup.attackDamage);
+    role->Attributes.SetAbilityPower(setup.abilityPower);
+    role->Attributes.SetManaCostReduction(setup.manaCostReduction);
     role->Attributes.SetPowerFactor(1);
-    role->SetHP(spec.hp);
-    role->SetMP(spec.mp);
+    role->SetHP(setup.hp);
+    role->SetMP(setup.mp);
     units_.emplace_back(obj);
     eng::Physics2D::SyncTransforms();
     return role;
@@ -120,6 +125,12 @@ int SkillWorld::Out(const std::string& pool) const {
     int out = 0;
     for (auto& ref : it->second.allObject)
         if (eng::GameObject* o = ref.Get(); o && o->ActiveSelf()) ++out;
+    return out;
+}
+
+int SkillWorld::OutTotal() const {
+    int out = 0;
+    for (auto& [name, pool] : ObjectPoolManager::gameObjPool) out += Out(name);
     return out;
 }
 

@@ -45,9 +45,14 @@ public:
     void Jump(float distance) override { jumped = distance; }
     void Teleport(float distance) override { teleported = distance; }
     void SetAutoMove(bool on) override { autoMove = on; }
+
+    // Timed effects run with the controller, as in the game.
+    void Update() override {
+        if (auto* r = GetComponent<wg::Role>()) r->UpdateBuffs();
+    }
 };
 
-struct UnitSpec {
+struct UnitSetup {
     wg::RoleSide side = wg::RoleSide::Player;
     eng::Vec2 at{};
     float hp = 1000;
@@ -61,12 +66,14 @@ struct UnitSpec {
 
 class SkillWorld : public ::testing::Test {
 protected:
+    // The shipped effect templates instead of a folder of the test's own.
+    virtual bool UseShippedContent() const { return false; }
     void SetUp() override;
     void TearDown() override;
 
     // Writes FX/<name>.prefab into the test's resource folder.
     void AddFX(const std::string& name, const std::string& json);
-    wg::Role* MakeUnit(const UnitSpec& spec, const std::string& name = "Unit");
+    wg::Role* MakeUnit(const UnitSetup& setup, const std::string& name = "Unit");
     FakeController* ControllerOf(wg::Role* r) { return r->gameObject().GetComponent<FakeController>(); }
     // A skill of `owner` from a record (the record's defaults are the table's zeros).
     std::shared_ptr<wg::Skill> MakeSkill(wg::Role* owner, const wg::SkillData& data);
@@ -80,6 +87,8 @@ protected:
     void RunFor(float seconds);
     // Instances of a pool that are out (taken and not returned).
     int Out(const std::string& pool) const;
+    // Effect instances out over every pool.
+    int OutTotal() const;
     // Instances of a pool ever made.
     int Made(const std::string& pool) const;
     // Warnings and errors logged since SetUp.
