@@ -1,0 +1,320 @@
+#include "app/Sandbox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "combat/CombatHooks.h"
+#include "combat/Role.h"
+#include "combat/RoleController.h"
+#include "data/DataManager.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "runtime/Debug.h"
+#include "runtime/ObjectPoolManager.h"
+
+namespace wg {
+
+namespace {
+
+constexpr int kSandboxScene = 2;
+constexpr const char* kStandInSprite = "Sandbox/StandIn";
+
+struct UnitStats {
+    eng::Ref<Role> role;
+    std::string name;
+    int id = 0;
+    int side = 0;
+    bool standIn = false;
+    float hpStart = 0, mpStart = 0;
+    double damageDealt = 0, damageTaken = 0;
+    int kills = 0;
+    std::map<std::string, int> casts;
+    std::map<std::string, std::uint64_t> firstCast;  // frame of each skill's first cast
+};
+
+struct SandboxState {
+    SandboxSetup setup;
+    bool ran = false;
+    std::vector<eng::Ref<eng::GameObject>> units;  // what the controllers target
+    std::vector<UnitStats> stats;
+    eng::Ref<Role> hero;
+    eng::Ref<eng::GameObject> camera;
+    eng::Json poolsAtStart = eng::Json::object();
+    float startTime = 0;
+};
+
+SandboxState& State() {
+    static SandboxState s;
+    return s;
+}
+
+UnitStats* StatsOf(const Role* r) {
+    if (!r) return nullptr;
+    for (auto& s : State().stats)
+        if (s.role.Get() == r) return &s;
+    return nullptr;
+}
+
+eng::Json PoolCounts() {
+    eng::Json out = eng::Json::object();
+    auto add = [&out](const std::map<std::string, ObjectPoolManager::Pool>& set) {
+        for (const auto& [name, pool] : set) {
+            int live = 0;
+            for (const auto& ref : pool.allObject)
+                if (ref.Get()) ++live;
+            out[name] = {{"total", pool.totalObjCount}, {"live", live}, {"available", pool.available.size()}};
+        }
+    };
+    add(ObjectPoolManager::roleGameObjPool);
+    add(ObjectPoolManager::gameObjPool);
+    return out;
+}
+
+// A plain unit for a role whose template is missing: the body, capsule and sprite of a template
+// unit, tinted by side.
+eng::GameObject* StandIn(const std::string& name, RoleSide side) {
+    eng::GameObject* o = eng::World::Create(name);
+    o->SetActive(false);
+    auto* rb = o->AddComponent<eng::Rigidbody2D>();
+    rb->SetMass(36);
+    rb->SetLinearDamping(4);
+    auto* capsule = o->AddComponent<eng::CapsuleCollider2D>();
+    capsule->SetSize({0.45f, 1.f});
+    capsule->SetOffset({0, 0.5f});
+    auto* role = o->AddComponent<Role>();
+    role->showFloatingBar = false;
+    o->AddComponent<RoleController>();
+    eng::GameObject* body = eng::World::Create("Body");
+    body->transform().SetParent(&o->transform(), false);
+    auto* sr = body->AddComponent<eng::SpriteRenderer>();
+    sr->SetSprite(kStandInSprite);
+    sr->color = side == RoleSide::Enemy ? eng::Color{0.95f, 0.45f, 0.4f, 1} : eng::Color{0.45f, 0.7f, 1, 1};
+    eng::GameObject* point = eng::World::Create("SkillPoint");
+    point->transform().SetParent(&o->transform(), false);
+    point->transform().SetLocalPosition({0.25f, 0.55f, 0});
+    o->SetActive(true);
+    return o;
+}
+
+// Takes the unit's template from the pool (or stands in for it), sets it up and lets it fight.
+Role* Spawn(int id, RoleSide side, eng::Vec2 at) {
+    SandboxState& st = State();
+    auto& dm = DataManager::Instance();
+    const RoleData* data = dm.Roles().get(id);
+    if (!data) {
+        Debug::LogError("Sandbox: no role " + std::to_string(id) + " in the role table; left out");
+        return nullptr;
+    }
+    const std::string path = "Units/" + data->Model;
+    eng::GameObject* o = nullptr;
+    bool standIn = false;
+    if (data->Model.empty() || !eng::Resources::Exists(path)) {
+        static std::set<std::string> reported;
+        if (reported.insert(path).second)
+            Debug::LogError("Sandbox: template " + path + " missing; role " + std::to_string(id) +
+                            " fights as a plain stand-in");
+        o = StandIn(data->Model.empty() ? std::to_string(id) : data->Model, side);
+        standIn = true;
+    } else {
+        o = ObjectPoolManager::TakeRole("Units/", data->Model);
+        if (!o) return nullptr;
+    }
+    // A template without a controller gets the default one.
+    if (!o->GetComponent<RoleController>()) o->AddComponent<RoleController>();
+    auto* role = o->GetComponent<Role>();
+    if (!role) {
+        Debug::LogError("Sandbox: template " + path + " has no Role; left out");
+        o->SetActive(false);
+        return nullptr;
+    }
+    o->transform().SetPosition({at.x, at.y, at.y});
+
+    Common::Hero hero;
+    hero.tid = id;
+    hero.rank = 1;
+    hero.level = std::max(1, st.setup.level);
+    hero.stars = 1;
+    RoleConfig config;
+    if (side == RoleSide::Enemy) {
+        config.IsMonster = true;
+        config.HPFactor = 0;
+        config.PredictQuality = true;
+        config.PredictTalent = true;
+    }
+    auto* controller = o->GetComponent<RoleController>();
+    controller->autoMove = true;
+    role->Init(hero, *data, side, config, 0);
+    // Every skill is chosen by the automatic control, so that each can be watched.
+    for (auto& s : role->skills) s->autoUse = true;
+    if (st.setup.fullMana) role->SetMPClamped(role->Attributes.MP());
+
+    st.units.emplace_back(o);
+    UnitStats s;
+    s.role = eng::Ref<Role>(role);
+    s.name = o->Name();
+    s.id = id;
+    s.side = static_cast<int>(side);
+    s.standIn = standIn;
+    s.hpStart = role->HP();
+    s.mpStart = role->MP();
+    st.stats.push_back(std::move(s));
+    return role;
+}
+
+// Follows the hero along the field.
+class SandboxCamera : public eng::Component {
+public:
+    void LateUpdate() override {
+        Role* hero = State().hero.Get();
+        if (!hero) return;
+        eng::Vec3 p = transform().Position();
+        p.x = hero->transform().Position().x;
+        transform().SetPosition(p);
+    }
+};
+
+void InstallHooks() {
+    RoleController::battleUnits = [] { return &State().units; };
+    RoleController::skillStarted = [](RoleController& c, RoleSkill& skill) {
+        if (UnitStats* s = StatsOf(c.role())) {
+            if (++s->casts[skill.skillName] == 1) s->firstCast[skill.skillName] = eng::Time::frameCount();
+        }
+    };
+    CombatHooks::isControlledUnit = [](const Role& r) { return State().hero.Get() == &r; };
+    CombatHooks::damageDealt = [](Role& victim, Role* dealer, float amount, DamageResult result) {
+        if (UnitStats* v = StatsOf(&victim)) v->damageTaken += amount;
+        if (UnitStats* d = StatsOf(dealer)) {
+            d->damageDealt += amount;
+            if (result == DamageResult::Kill) ++d->kills;
+        }
+    };
+    CombatHooks::killRole = [](Role& r, bool) {
+        auto& units = State().units;
+        std::erase_if(units, [&r](const auto& ref) { return ref.Get() == &r.gameObject(); });
+        ObjectPoolManager::UnspawnRole(&r.gameObject());
+    };
+}
+
+void BuildSandbox() {
+    SandboxState& st = State();
+    st.ran = true;
+    st.units.clear();
+    st.stats.clear();
+    InstallHooks();
+    ObjectPoolManager::Init();
+
+    eng::GameObject* camera = eng::World::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    auto* cam = camera->AddComponent<eng::Camera>();
+    cam->orthographicSize = 3.79f;
+    camera->transform().SetPosition({0, 1.2f, -10});
+    camera->AddComponent<SandboxCamera>();
+    st.camera = eng::Ref<eng::GameObject>(camera);
+
+    st.hero = eng::Ref<Role>(Spawn(st.setup.hero, RoleSide::Player, {0, 0}));
+    // Enemies come from both sides in turn, a little apart and at different heights.
+    for (std::size_t i = 0; i < st.setup.enemies.size(); ++i) {
+        const float side = i % 2 == 0 ? 1.f : -1.f;
+        const float x = side * (5.f + static_cast<float>(i / 2) * 1.2f);
+        const float y = static_cast<float>(static_cast<int>((i * 3) % 5) - 2) * 0.3f;
+        Spawn(st.setup.enemies[i], RoleSide::Enemy, {x, y});
+    }
+    st.poolsAtStart = PoolCounts();
+    st.startTime = eng::Time::time();
+}
+
+} // namespace
+
+bool LoadTablesNow() {
+    auto& dm = DataManager::Instance();
+    for (std::string_view table : DataManager::kPreloadOrder) {
+        auto bytes = eng::Resources::LoadBytes(table);
+        if (!bytes) {
+            if (table == "Data/RoleSkill") continue;  // optional: the JSON skill table replaces it
+            Debug::LogError("Sandbox: table " + std::string(table) + " is missing");
+            return false;
+        }
+        try {
+            dm.LoadTable(table, *bytes);
+        } catch (const std::exception& e) {
+            Debug::LogError("Sandbox: " + std::string(e.what()));
+            return false;
+        }
+    }
+    try {
+        dm.LoadFromJson();
+    } catch (const std::exception& e) {
+        Debug::LogError("Sandbox: " + std::string(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool PrepareSandbox(const SandboxSetup& setup) {
+    if (!LoadTablesNow()) return false;
+    if (!DataManager::Instance().Roles().get(setup.hero)) {
+        Debug::LogError("Sandbox: no role " + std::to_string(setup.hero) + " in the role table for the hero");
+        return false;
+    }
+    return true;
+}
+
+int RegisterSandboxScene(eng::Engine& engine, SandboxSetup setup) {
+    State().setup = std::move(setup);
+    engine.RegisterScene({kSandboxScene, "Sandbox", BuildSandbox});
+    return kSandboxScene;
+}
+
+eng::Json SandboxSummary() {
+    const SandboxState& st = State();
+    eng::Json out = eng::Json::object();
+    if (!st.ran) return out;
+    out["hero"] = st.setup.hero;
+    out["enemies"] = st.setup.enemies;
+    out["game_seconds"] = eng::Time::time() - st.startTime;
+    eng::Json units = eng::Json::array();
+    for (const UnitStats& s : st.stats) {
+        const Role* r = s.role.Get();
+        eng::Json u = eng::Json::object();
+        u["name"] = s.name;
+        u["id"] = s.id;
+        u["side"] = s.side;
+        if (s.standIn) u["stand_in"] = true;
+        u["alive"] = r && r->IsAlive();
+        u["hp_start"] = s.hpStart;
+        u["hp_end"] = r ? r->HP() : 0.f;
+        u["hp_max"] = r ? r->Attributes.HP() : 0.f;
+        u["mp_start"] = s.mpStart;
+        u["mp_end"] = r ? r->MP() : 0.f;
+        u["mp_max"] = r ? r->Attributes.MP() : 0.f;
+        u["damage_dealt"] = std::round(s.damageDealt * 100) / 100;
+        u["damage_taken"] = std::round(s.damageTaken * 100) / 100;
+        u["kills"] = s.kills;
+        eng::Json casts = eng::Json::object();
+        int total = 0;
+        for (const auto& [name, n] : s.casts) {
+            casts[name] = n;
+            total += n;
+        }
+        u["skills_cast"] = casts;
+        u["skills_cast_total"] = total;
+        eng::Json first = eng::Json::object();
+        for (const auto& [name, frame] : s.firstCast) first[name] = frame;
+        u["first_cast_frame"] = first;
+        units.push_back(std::move(u));
+    }
+    out["units"] = std::move(units);
+    out["pools"] = {{"start", st.poolsAtStart}, {"end", PoolCounts()}};
+    return out;
+}
+
+} // namespace wg
