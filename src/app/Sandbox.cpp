@@ -105,8 +105,9 @@ eng::GameObject* StandIn(const std::string& name, RoleSide side) {
     return o;
 }
 
-// Takes the unit's template from the pool (or stands in for it), sets it up and lets it fight.
-Role* Spawn(int id, RoleSide side, eng::Vec2 at) {
+} // namespace
+
+Role* SpawnSandboxUnit(int id, RoleSide side, eng::Vec2 at) {
     SandboxState& st = State();
     auto& dm = DataManager::Instance();
     const RoleData* data = dm.Roles().get(id);
@@ -170,6 +171,8 @@ Role* Spawn(int id, RoleSide side, eng::Vec2 at) {
     return role;
 }
 
+namespace {
+
 // Follows the hero along the field.
 class SandboxCamera : public eng::Component {
 public:
@@ -206,12 +209,7 @@ void InstallHooks() {
 
 void BuildSandbox() {
     SandboxState& st = State();
-    st.ran = true;
-    st.units.clear();
-    st.stats.clear();
-    InstallHooks();
-    ObjectPoolManager::Init();
-
+    BeginSandboxField(st.setup);
     eng::GameObject* camera = eng::World::Create("Main Camera");
     camera->SetTag("MainCamera");
     auto* cam = camera->AddComponent<eng::Camera>();
@@ -220,19 +218,38 @@ void BuildSandbox() {
     camera->AddComponent<SandboxCamera>();
     st.camera = eng::Ref<eng::GameObject>(camera);
 
-    st.hero = eng::Ref<Role>(Spawn(st.setup.hero, RoleSide::Player, {0, 0}));
+    st.hero = eng::Ref<Role>(SpawnSandboxUnit(st.setup.hero, RoleSide::Player, {0, 0}));
     // Enemies come from both sides in turn, a little apart and at different heights.
     for (std::size_t i = 0; i < st.setup.enemies.size(); ++i) {
         const float side = i % 2 == 0 ? 1.f : -1.f;
         const float x = side * (5.f + static_cast<float>(i / 2) * 1.2f);
         const float y = static_cast<float>(static_cast<int>((i * 3) % 5) - 2) * 0.3f;
-        Spawn(st.setup.enemies[i], RoleSide::Enemy, {x, y});
+        SpawnSandboxUnit(st.setup.enemies[i], RoleSide::Enemy, {x, y});
     }
     st.poolsAtStart = PoolCounts();
-    st.startTime = eng::Time::time();
 }
 
 } // namespace
+
+void BeginSandboxField(const SandboxSetup& setup) {
+    SandboxState& st = State();
+    st.setup = setup;
+    st.ran = true;
+    st.units.clear();
+    st.stats.clear();
+    st.hero = {};
+    InstallHooks();
+    ObjectPoolManager::Init();
+    st.startTime = eng::Time::time();
+}
+
+std::size_t SandboxUnitsFighting() {
+    std::size_t n = 0;
+    for (const auto& ref : State().units)
+        if (eng::GameObject* o = ref.Get())
+            if (Role* r = o->GetComponent<Role>(); r && r->IsAlive()) ++n;
+    return n;
+}
 
 bool LoadTablesNow() {
     auto& dm = DataManager::Instance();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/Enums.h"
+#include "engine/core/Math.h"
 #include "engine/serial/Json.h"
 
 namespace eng {
@@ -17,6 +19,8 @@ class Engine;
 }
 
 namespace wg {
+
+class Role;
 
 struct SandboxSetup {
     int hero = 0;
@@ -34,6 +38,14 @@ bool PrepareSandbox(const SandboxSetup& setup);
 
 // Registers the scene "Sandbox" built from `setup`; returns its scene index.
 int RegisterSandboxScene(eng::Engine& engine, SandboxSetup setup);
+
+// The parts of the sandbox scene, for benchmarks that lay out their own field: BeginSandboxField
+// installs the hooks (targets, figures, removal) and the pool manager in the active scene, and
+// SpawnSandboxUnit adds a unit of role `id` under automatic control (null after an error line when
+// the role is unknown). SandboxUnitsFighting counts the live units on the field.
+void BeginSandboxField(const SandboxSetup& setup);
+Role* SpawnSandboxUnit(int id, RoleSide side, eng::Vec2 at);
+std::size_t SandboxUnitsFighting();
 
 // Per-unit figures of the sandbox run so far: damage dealt and taken, kills, skills cast (with the
 // frame of each skill's first cast), health and mana at start and now, and the object pools'
