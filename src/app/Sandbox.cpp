@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
+#include "skills/SkillHooks.h"
 
 namespace wg {
 
@@ -34,6 +35,7 @@ struct UnitStats {
     int id = 0;
     int side = 0;
     bool standIn = false;
+    bool summoned = false;
     float hpStart = 0, mpStart = 0;
     double damageDealt = 0, damageTaken = 0;
     int kills = 0;
@@ -59,8 +61,10 @@ SandboxState& State() {
 
 UnitStats* StatsOf(const Role* r) {
     if (!r) return nullptr;
-    for (auto& s : State().stats)
-        if (s.role.Get() == r) return &s;
+    // The latest entry: a pooled unit taken again is a new entry of the same object.
+    auto& stats = State().stats;
+    for (auto it = stats.rbegin(); it != stats.rend(); ++it)
+        if (it->role.Get() == r) return &*it;
     return nullptr;
 }
 
@@ -77,6 +81,22 @@ eng::Json PoolCounts() {
     add(ObjectPoolManager::roleGameObjPool);
     add(ObjectPoolManager::gameObjPool);
     return out;
+}
+
+// The unit joins the field: the controllers may target it and its figures are kept.
+void Join(Role& role, bool standIn, bool summoned) {
+    SandboxState& st = State();
+    st.units.emplace_back(&role.gameObject());
+    UnitStats s;
+    s.role = eng::Ref<Role>(&role);
+    s.name = role.gameObject().Name();
+    s.id = role.ID();
+    s.side = static_cast<int>(role.Side);
+    s.standIn = standIn;
+    s.summoned = summoned;
+    s.hpStart = role.HP();
+    s.mpStart = role.MP();
+    st.stats.push_back(std::move(s));
 }
 
 // A plain unit for a role whose template is missing: the body, capsule and sprite of a template
@@ -158,16 +178,7 @@ Role* SpawnSandboxUnit(int id, RoleSide side, eng::Vec2 at) {
     for (auto& s : role->skills) s->autoUse = true;
     if (st.setup.fullMana) role->SetMPClamped(role->Attributes.MP());
 
-    st.units.emplace_back(o);
-    UnitStats s;
-    s.role = eng::Ref<Role>(role);
-    s.name = o->Name();
-    s.id = id;
-    s.side = static_cast<int>(side);
-    s.standIn = standIn;
-    s.hpStart = role->HP();
-    s.mpStart = role->MP();
-    st.stats.push_back(std::move(s));
+    Join(*role, standIn, false);
     return role;
 }
 
@@ -200,10 +211,18 @@ void InstallHooks() {
             if (result == DamageResult::Kill) ++d->kills;
         }
     };
+    // Summoned units fight on the field like the others.
+    SkillHooks::addRole = [](Role& r) {
+        for (auto& sk : r.skills) sk->autoUse = true;
+        Join(r, false, true);
+    };
     CombatHooks::killRole = [](Role& r, bool) {
         auto& units = State().units;
         std::erase_if(units, [&r](const auto& ref) { return ref.Get() == &r.gameObject(); });
-        ObjectPoolManager::UnspawnRole(&r.gameObject());
+        // Stand-ins belong to no pool: they just leave the field.
+        const UnitStats* st = StatsOf(&r);
+        if (st && st->standIn) r.gameObject().SetActive(false);
+        else ObjectPoolManager::UnspawnRole(&r.gameObject());
     };
 }
 
@@ -306,6 +325,7 @@ eng::Json SandboxSummary() {
         u["id"] = s.id;
         u["side"] = s.side;
         if (s.standIn) u["stand_in"] = true;
+        if (s.summoned) u["summoned"] = true;
         u["alive"] = r && r->IsAlive();
         u["hp_start"] = s.hpStart;
         u["hp_end"] = r ? r->HP() : 0.f;

@@ -155,6 +155,8 @@ void RoleController::SetTarget(Role* r) {
     MakeTarget(*r);
 }
 
+eng::Collider2D* RoleController::TargetCollider() const { return targetCollider.Get(); }
+
 bool RoleController::TargetLost() const {
     eng::GameObject* t = targetToMove.Get();
     Role* r = targetRole.Get();

@@ -23,6 +23,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "skills/ISkillCaster.h"
 
 namespace eng {
 class Animator;
@@ -39,7 +40,7 @@ class FloatingBar;
 class Role;
 class RoleSkill;
 
-class RoleController : public eng::Component, public IRoleController {
+class RoleController : public eng::Component, public IRoleController, public ISkillCaster {
 public:
     // ---- what the battle provides
     // Every unit in battle (the battle master's list); units of both sides, live or not.
@@ -96,8 +97,8 @@ public:
     // Jumps `distance` along `dir` (or the facing direction) over the next 0.7 s, passing through
     // other units; Teleport moves the body `distance` along the facing direction at once.
     void Jump(float distance, eng::Vec2 dir);
-    void Jump(float distance);
-    void Teleport(float distance);
+    void Jump(float distance) override;
+    void Teleport(float distance) override;
     // True when `item` lies more than 1 unit ahead in the facing direction.
     bool Facing(const eng::Transform& item) const;
 
@@ -108,6 +109,12 @@ public:
     float ScaleBase() const override { return scaleBase; }
     float UsingSkillUninterruptable() const override { return usingSkillUninterruptable; }
     void ResetForSetup() override;
+
+    // ---- ISkillCaster (what a cast asks of its caster)
+    eng::Collider2D* TargetCollider() const override;
+    void SetUsingSkill(float until) override { usingSkill = until; }
+    void SetUsingSkillUninterruptable(float until) override { usingSkillUninterruptable = until; }
+    void SetAutoMove(bool on) override { autoMove = on; }
 
     // ---- lifecycle
     void Awake() override;
