@@ -91,6 +91,10 @@ TEST(SandboxRun, SummaryListsEveryUnitWithBalancedDamageAndPools) {
         kills += u["kills"].get<int>();
         dead += u["alive"].get<bool>() ? 0 : 1;
     }
+    // The fight happened: the hero attacked and hurt someone, and was answered.
+    EXPECT_GT(sb["units"][0]["skills_cast"].value("Attack", 0), 0);
+    EXPECT_GT(sb["units"][0]["damage_dealt"].get<double>(), 0);
+    EXPECT_GT(taken - sb["units"][0]["damage_taken"].get<double>(), 0);
     // Every hit is counted once on each side, and every death has its killer.
     EXPECT_NEAR(dealt, taken, 0.05);
     EXPECT_EQ(kills, dead);

@@ -13,6 +13,7 @@
 #include "combat/RoleController.h"
 #include "combat/RoleSkill.h"
 #include "data/Const.h"
+#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "skills/Skill.h"
 
 using namespace wg;
 
@@ -88,6 +90,7 @@ protected:
         o->SetLayer(side == RoleSide::Enemy ? 10 : 11);
         role->Attributes.SetHP(100);
         role->Attributes.SetMP(1000);
+        role->Attributes.SetPowerFactor(1);
         role->SetHP(100);
         role->SetMPClamped(1000);
         o->SetActive(true);
@@ -359,6 +362,56 @@ TEST_F(ControllerTest, TeleportMovesAlongTheFacingAtTheNextStep) {
     Frames(1);
     EXPECT_NEAR(Pos(u).x, -2.f, 1e-4f);
     EXPECT_NEAR(Pos(u).y, 2.f, 1e-4f);
+}
+
+// A real cast through the controller: the skill reaches the target, strikes it at its hit moment
+// and moves its caster by the controller's jump or teleport.
+TEST_F(ControllerTest, RealCastsJumpOrTeleportTheCasterAndStrike) {
+    struct Case {
+        float moveDistance;
+        float x;  // where the caster stands after the move
+        bool jumped;
+    } cases[] = {{0.8f, 0.8f * 500 * kStep * 0.7f, true}, {3, 3, false}};
+    NumericTable numerics{{64, NumericData{1, 0, 0, 0}}, {10, NumericData{1, 0, 1, 0}}};
+    DataManager::Instance().SetDNumerics(numerics);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.moveDistance);
+        units.clear();
+        RoleController* t = Unit("T", {1.2f, 0}, RoleSide::Enemy, false);
+        RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true);
+        auto skill = std::make_shared<Skill>();
+        skill->owner = eng::Ref<Role>(u->role());
+        skill->ownerController = u;
+        SkillData d;
+        d.Index = 1;
+        d.SkillName = "Skill1";
+        d.AutoUse = true;
+        d.Interruptable = true;
+        d.CastTime = 0.5f;
+        d.Cooldown = 6;
+        d.Damage = 1.8f;
+        d.Distance = 1.4f;
+        d.MoveDistance = k.moveDistance;
+        d.StopWhenUse = true;
+        d.Radius = 0.5f;
+        d.Delay = 0.1f;
+        d.Type = InjuryType::AttackDamage;
+        d.TargetSide = RoleSide::Enemy;
+        skill->Init(d);
+        RoleOf(u).skills.push_back(skill);
+        RoleOf(u).Attributes.SetAttackDamage(20);
+        Frames(2);
+        ASSERT_GT(skill->timeToFire, eng::Time::time()) << "cast started";
+        EXPECT_FLOAT_EQ(u->usingSkill, skill->lastCastEndTime);
+        Seconds(0.14f);
+        EXPECT_LT(RoleOf(t).HP(), 100.f) << "struck at the hit moment";
+        EXPECT_EQ(RoleOf(u).roleState.Jump > eng::Time::time(), k.jumped);
+        u->autoMove = false;  // from here on it stands where the move took it
+        Seconds(1.f);
+        EXPECT_NEAR(Pos(u).x, k.x, 0.25f);
+        engine.DestroyImmediate(&u->gameObject());
+        engine.DestroyImmediate(&t->gameObject());
+    }
 }
 
 // ---- the player's keys -------------------------------------------------------------------------
