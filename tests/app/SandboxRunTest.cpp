@@ -94,7 +94,7 @@ TEST(SandboxRun, SummaryListsEveryUnitWithBalancedDamageAndPools) {
     // The fight happened: the hero attacked and hurt someone, and was answered.
     EXPECT_GT(sb["units"][0]["skills_cast"].value("Attack", 0), 0);
     EXPECT_GT(sb["units"][0]["damage_dealt"].get<double>(), 0);
-    EXPECT_GT(taken - sb["units"][0]["damage_taken"].get<double>(), 0);
+    EXPECT_GT(sb["units"][0]["damage_taken"].get<double>(), 0);
     // Every hit is counted once on each side, and every death has its killer.
     EXPECT_NEAR(dealt, taken, 0.05);
     EXPECT_EQ(kills, dead);
