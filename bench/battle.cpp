@@ -27,6 +27,7 @@ struct Figures {
     double msPerFrame = 0;
     double worstMs = 0;
     std::size_t fightingAtEnd = 0;
+    int standIns = 0;  // units without their template (plain bodies: no animator, one sprite)
 };
 
 void LayOutField() {
@@ -61,6 +62,9 @@ Figures Fight(FrameFn frame) {
     auto t1 = std::chrono::steady_clock::now();
     f.msPerFrame = std::chrono::duration<double, std::milli>(t1 - t0).count() / kFrames;
     f.fightingAtEnd = wg::SandboxUnitsFighting();
+    const eng::Json summary = wg::SandboxSummary();
+    for (const auto& u : summary["units"])
+        if (u.value("stand_in", false)) ++f.standIns;
     wg::ObjectPoolManager::ClearRolePool();
     return f;
 }
@@ -102,6 +106,7 @@ int main() {
     std::printf("BENCH battle.draw_ms %.3f ms\n", drawn.msPerFrame);
     std::printf("BENCH battle.draw_worst_ms %.3f ms\n", drawn.worstMs);
     std::printf("BENCH battle.units_fighting_at_end %zu units\n", logic.fightingAtEnd);
+    std::printf("BENCH battle.stand_in_units %d units\n", logic.standIns);
     std::printf("BENCH battle.frame_budget_ms %.3f ms\n", 1000.0 / 60);
     return 0;
 }
