@@ -226,8 +226,10 @@ void RoleController::Update() {
     } else {
         PlayerFrame();
     }
-    // 6. Casting, or stunned by a critical hit: no moving and no turning.
-    if (now < usingSkill || now < r->roleState.Critted + damagedTime_) {
+    // 6. Casting, or stunned by a critical hit: no moving and no turning. A unit never hit
+    // critically (time 0) is not stunned in the first moments of the game.
+    const bool hitStun = r->roleState.Critted > 0 && now < r->roleState.Critted + damagedTime_;
+    if (now < usingSkill || hitStun) {
         movementInput = {};
         return;
     }

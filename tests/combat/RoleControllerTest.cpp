@@ -14,6 +14,7 @@
 #include "combat/RoleSkill.h"
 #include "data/Const.h"
 #include "data/DataManager.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -75,10 +76,12 @@ protected:
     void Seconds(float s) { Frames(static_cast<int>(s / kStep + 0.5f)); }
 
     // A unit with a 0.5 x 1 capsule, 100 health and 1000 mana.
-    RoleController* Unit(const std::string& name, eng::Vec2 pos, RoleSide side, bool autoMove) {
+    RoleController* Unit(const std::string& name, eng::Vec2 pos, RoleSide side, bool autoMove,
+                         std::string_view animatorController = {}) {
         eng::GameObject* o = engine.Create(name);
         o->SetActive(false);
         o->transform().SetPosition({pos.x, pos.y, pos.y});
+        if (!animatorController.empty()) o->AddComponent<eng::Animator>()->SetController(animatorController);
         o->AddComponent<eng::Rigidbody2D>();
         o->AddComponent<eng::CapsuleCollider2D>()->SetSize({0.5f, 1.f});
         auto* role = o->AddComponent<Role>();
@@ -531,6 +534,27 @@ TEST_F(PlayerKeysTest, StickAndArrowsMoveAndTurnTheHeroButNotWhileCasting) {
     Release(eng::Key::RightArrow);
     Frames(3);
     EXPECT_EQ(Velocity(hero), eng::Vec2{});
+}
+
+// A critical hit stuns the player's unit for the length of its "...Damaged" clip.
+TEST_F(ControllerTest, CriticalHitHoldsThePlayersUnitForItsDamagedClip) {
+    eng::PlayerControls controls;
+    controls.Enable();
+    RoleController::joystickControls = [&controls] { return &controls; };
+    RoleController* u = Unit("U", {0, 0}, RoleSide::Player, false, "Anim/Test/Unit");
+    ASSERT_FLOAT_EQ(u->damagedTime(), 0.4f);
+    // Never hit critically (the time stays 0): no stun, not even in the game's first moments.
+    eng::Input::SetVirtualLeftStick({1, 0});
+    Frames(2);
+    ASSERT_GT(u->movementInput.x, 0.f);
+    RoleOf(u).roleState.Critted = eng::Time::time();
+    Frames(1);
+    EXPECT_EQ(u->movementInput, eng::Vec2{});
+    Seconds(0.3f);
+    EXPECT_EQ(u->movementInput, eng::Vec2{});
+    Seconds(0.2f);
+    EXPECT_GT(u->movementInput.x, 0.f);
+    eng::Input::SetVirtualLeftStick({});
 }
 
 TEST_F(PlayerKeysTest, WithoutAnyKeySourceNothingIsRequested) {
