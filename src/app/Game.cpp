@@ -90,7 +90,7 @@ int RunGame(int argc, char** argv) {
     RegisterScenes(engine);
     if (opt.sandbox) {
         // The sandbox skips the boot: the tables are read at once and the field built.
-        SandboxSetup setup{*opt.sandbox, opt.enemies, opt.fullMana, opt.level};
+        SandboxSetup setup{*opt.sandbox, opt.enemies, opt.fullMana, opt.level, opt.cast};
         if (!PrepareSandbox(setup)) return 1;
         engine.LoadScene(RegisterSandboxScene(engine, std::move(setup)));
     } else {

@@ -26,6 +26,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--level", out.level, "Level of every sandbox unit (default 1)")
         ->check(CLI::Range(1, 1000))
         ->needs(sandboxOpt);
+    app.add_option("--cast", out.cast,
+                   "Sandbox: the hero casts this skill (Attack, Skill1, Skill2, Ult) whenever it can, as if asked by the player")
+        ->check(CLI::IsMember({"Attack", "Skill1", "Skill2", "Ult"}))
+        ->needs(sandboxOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

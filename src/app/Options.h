@@ -19,6 +19,7 @@ struct Options {
     std::vector<int> enemies;
     bool fullMana = false;
     int level = 1;
+    std::string cast;
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 for a bad

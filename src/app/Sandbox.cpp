@@ -184,9 +184,26 @@ Role* SpawnSandboxUnit(int id, RoleSide side, eng::Vec2 at) {
 
 namespace {
 
-// Follows the hero along the field.
-class SandboxCamera : public eng::Component {
+// Follows the hero along the field, and asks for the hero's chosen skill.
+class SandboxDirector : public eng::Component {
 public:
+    void Update() override {
+        const std::string& name = State().setup.cast;
+        Role* hero = State().hero.Get();
+        if (name.empty() || !hero || !hero->IsAlive()) return;
+        auto* c = hero->gameObject().GetComponent<RoleController>();
+        const float now = eng::Time::time();
+        if (!c || c->TargetLost() || now < hero->roleState.Immobilized || now < hero->roleState.Jump ||
+            !(c->ManualCastEnd() < now))
+            return;
+        const float gap = eng::Vec2::Distance(c->targetToMove->transform().Position().xy(), hero->transform().Position().xy());
+        for (const auto& s : hero->skills)
+            if (s && s->skillName == name && now > s->timeToFire && hero->MP() >= -s->gainMP &&
+                gap <= std::max(3.f, s->Distance + s->Radius)) {
+                c->StartSkill(s);
+                return;
+            }
+    }
     void LateUpdate() override {
         Role* hero = State().hero.Get();
         if (!hero) return;
@@ -234,7 +251,7 @@ void BuildSandbox() {
     auto* cam = camera->AddComponent<eng::Camera>();
     cam->orthographicSize = 3.79f;
     camera->transform().SetPosition({0, 1.2f, -10});
-    camera->AddComponent<SandboxCamera>();
+    camera->AddComponent<SandboxDirector>();
     st.camera = eng::Ref<eng::GameObject>(camera);
 
     st.hero = eng::Ref<Role>(SpawnSandboxUnit(st.setup.hero, RoleSide::Player, {0, 0}));

@@ -27,6 +27,9 @@ struct SandboxSetup {
     std::vector<int> enemies;
     bool fullMana = false;
     int level = 1;  // level of every unit
+    // A skill name ("Ult", ...): the hero casts it whenever it can, as if the player asked for it,
+    // once a live target stands within its reach (or 3 units, when that is more).
+    std::string cast;
 };
 
 // Decodes the shipped tables at once (the sandbox skips the boot). On failure logs one error

@@ -191,6 +191,15 @@ void RoleController::Teleport(float distance) {
 
 // ---- every frame -------------------------------------------------------------------------------
 
+float RoleController::ManualCastEnd() const {
+    float castEnd = 0;
+    if (const Role* r = role_.Get())
+        for (const auto& s : r->skills)
+            if (s && (s->skillName == "Skill1" || s->skillName == "Skill2" || s->skillName == "Ult"))
+                castEnd = std::max(castEnd, s->lastCastEndTime);
+    return castEnd;
+}
+
 void RoleController::StartSkill(const std::shared_ptr<RoleSkill>& skill) {
     lastStarted_ = skill;
     StartRoutine(skill->Use());
@@ -345,10 +354,7 @@ void RoleController::PlayerFrame() {
 
     // r. No manual skill starts while skill 1, skill 2 or the ultimate is still being cast.
     if (request != Request::None) {
-        float castEnd = 0;
-        for (const auto& s : r.skills)
-            if (s && (s->skillName == "Skill1" || s->skillName == "Skill2" || s->skillName == "Ult"))
-                castEnd = std::max(castEnd, s->lastCastEndTime);
+        const float castEnd = ManualCastEnd();
         auto matches = [request](const std::string& name) {
             switch (request) {
             case Request::Attack: return name == "Attack";

@@ -99,6 +99,12 @@ public:
     void Jump(float distance, eng::Vec2 dir);
     void Jump(float distance) override;
     void Teleport(float distance) override;
+    // Starts the skill's Use routine on this controller (what the automatic choice and the
+    // player's requests do once a skill is picked); no test of reach, cooldown or mana here.
+    void StartSkill(const std::shared_ptr<RoleSkill>& skill);
+    // The latest end of a cast of "Skill1", "Skill2" or "Ult" (0 when none): no requested skill
+    // starts before it.
+    float ManualCastEnd() const;
     // True when `item` lies more than 1 unit ahead in the facing direction.
     bool Facing(const eng::Transform& item) const;
 
@@ -130,7 +136,6 @@ private:
     // Automatic control for one frame; false when the frame is over (target lost).
     bool AutoFrame(bool idle, bool& mayTurn);
     void PlayerFrame();
-    void StartSkill(const std::shared_ptr<RoleSkill>& skill);
     void ApplyVelocity();
     void ApplyFacing();
 

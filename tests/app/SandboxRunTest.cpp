@@ -108,6 +108,22 @@ TEST(SandboxRun, SummaryListsEveryUnitWithBalancedDamageAndPools) {
     EXPECT_EQ(Slurp(dir + "/a.json"), Slurp(dir + "/b.json"));
 }
 
+// Asked for, the ultimate comes as soon as skills may fire (3 s after setup) and mana allows.
+TEST(SandboxRun, FullManaAndARequestedUltimate) {
+    const std::string dir = wgtest::TempDir("sandbox-ult");
+    Result r = RunGame("--headless --sandbox 100050 --enemies 111 --full-mana --cast Ult --frames 300 --user-dir " + dir +
+                       "/u --summary " + dir + "/s.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const eng::Json hero = eng::Json::parse(Slurp(dir + "/s.json"))["sandbox"]["units"][0];
+    EXPECT_EQ(hero["mp_start"], hero["mp_max"]);
+    EXPECT_EQ(hero["skills_cast"].value("Ult", 0), 1) << hero.dump();
+    const int frame = hero["first_cast_frame"].value("Ult", 0);
+    EXPECT_GE(frame, 180);
+    EXPECT_LE(frame, 200);
+    // Paid at the hit moment: the ultimate's 1000.
+    EXPECT_LT(hero["mp_end"].get<double>(), hero["mp_max"].get<double>());
+}
+
 TEST(SandboxRun, UnknownRolesAreLeftOutOrRefused) {
     const std::string dir = wgtest::TempDir("sandbox-bad");
     Result r = RunGame("--headless --sandbox 46 --enemies 111,999999 --frames 10 --user-dir " + dir + "/u --summary " + dir +
@@ -120,7 +136,8 @@ TEST(SandboxRun, UnknownRolesAreLeftOutOrRefused) {
     EXPECT_NE(hero.code, 0);
     EXPECT_EQ(Count(hero.output, "no role 999999"), 1) << hero.output;
 
-    for (const char* args : {"--enemies 111", "--full-mana", "--sandbox", "--sandbox 46 --enemies 111,x"}) {
+    for (const char* args : {"--enemies 111", "--full-mana", "--sandbox", "--sandbox 46 --enemies 111,x",
+                             "--sandbox 46 --cast Dance", "--cast Ult"}) {
         Result bad = RunGame(std::string("--headless --frames 1 ") + args);
         EXPECT_NE(bad.code, 0) << args;
         EXPECT_NE(bad.output.find("Usage"), std::string::npos) << args << ": " << bad.output;
