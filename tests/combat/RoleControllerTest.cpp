@@ -49,7 +49,7 @@ struct TestSkill : RoleSkill {
     }
 };
 
-struct SkillSpec {
+struct SkillSetup {
     std::string name;
     bool autoUse = true;
     float distance = 1, radius = 0.5f, cooldown = 1, castTime = 0.5f, gainMP = 0;
@@ -101,7 +101,7 @@ protected:
         return c;
     }
     static Role& RoleOf(RoleController* c) { return *c->role(); }
-    static TestSkill& Give(RoleController* c, const SkillSpec& s) {
+    static TestSkill& Give(RoleController* c, const SkillSetup& s) {
         auto skill = std::make_shared<TestSkill>();
         skill->owner = eng::Ref<Role>(c->role());
         skill->ownerController = c;
