@@ -310,17 +310,22 @@ TEST_F(ControllerTest, UnitInReachLinesUpVerticallyAndTurnsToItsTarget) {
 }
 
 TEST_F(ControllerTest, ControlEffectsJumpsAndDeathStopTheController) {
-    RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true);
+    RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true, "Anim/Test/Unit");
     Unit("T", {20, 0}, RoleSide::Enemy, false);
     Frames(3);
     ASSERT_GT(Velocity(u).x, 0.f);
-    // Frozen: no new movement wish; the body keeps what it had (a knock-back may be sliding).
+    eng::Animator& anim = *u->roleAnimator;
+    EXPECT_NEAR(anim.GetFloat("RunningSpeed"), Velocity(u).Magnitude() / 3, 1e-4f);
+    // Frozen: no new movement wish and no running; the body keeps what it had (a knock-back may
+    // be sliding).
     RoleOf(u).roleState.Immobilized = eng::Time::time() + 1;
     u->movementInput = {};
     Frames(5);
     EXPECT_EQ(u->movementInput, eng::Vec2{});
+    EXPECT_EQ(anim.GetFloat("RunningSpeed"), 0.f);
     Seconds(1.1f);
     EXPECT_GT(u->movementInput.x, 0.f);
+    EXPECT_GT(anim.GetFloat("RunningSpeed"), 0.f);
     // Dead: standing, out of the physics world.
     RoleOf(u).SetHP(0);
     Frames(1);
