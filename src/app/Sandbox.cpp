@@ -20,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
+#include "skills/Skill.h"
 #include "skills/SkillHooks.h"
 
 namespace wg {
@@ -40,6 +41,7 @@ struct UnitStats {
     double damageDealt = 0, damageTaken = 0;
     int kills = 0;
     std::map<std::string, int> casts;
+    std::map<std::string, int> cancelled;  // casts interrupted before their hit moment
     std::map<std::string, std::uint64_t> firstCast;  // frame of each skill's first cast
 };
 
@@ -228,6 +230,10 @@ void InstallHooks() {
             if (result == DamageResult::Kill) ++d->kills;
         }
     };
+    SkillHooks::skillResolved = [](Skill& skill, bool cancelled) {
+        if (!cancelled) return;
+        if (UnitStats* s = StatsOf(skill.owner.Get())) ++s->cancelled[skill.skillName];
+    };
     // Summoned units fight on the field like the others.
     SkillHooks::addRole = [](Role& r) {
         for (auto& sk : r.skills) sk->autoUse = true;
@@ -361,6 +367,9 @@ eng::Json SandboxSummary() {
         }
         u["skills_cast"] = casts;
         u["skills_cast_total"] = total;
+        eng::Json cancelled = eng::Json::object();
+        for (const auto& [name, n] : s.cancelled) cancelled[name] = n;
+        u["skills_cancelled"] = cancelled;
         eng::Json first = eng::Json::object();
         for (const auto& [name, frame] : s.firstCast) first[name] = frame;
         u["first_cast_frame"] = first;
