@@ -8,6 +8,7 @@
 
 #include "app/Options.h"
 #include "app/Registration.h"
+#include "app/Sandbox.h"
 #include "app/Scenes.h"
 #include "engine/app/AppHost.h"
 #include "engine/core/Application.h"
@@ -52,6 +53,7 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     s["frames"] = frames;
     s["seed"] = seed;
     s["scene"] = engine.ActiveSceneName();
+    if (eng::Json sandbox = SandboxSummary(); !sandbox.empty()) s["sandbox"] = std::move(sandbox);
     std::ofstream out(file, std::ios::trunc);
     out << s.dump(2) << "\n";
     return static_cast<bool>(out);
@@ -86,7 +88,14 @@ int RunGame(int argc, char** argv) {
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
 
     RegisterScenes(engine);
-    engine.LoadScene(0);
+    if (opt.sandbox) {
+        // The sandbox skips the boot: the tables are read at once and the field built.
+        SandboxSetup setup{*opt.sandbox, opt.enemies, opt.fullMana, opt.level, opt.cast};
+        if (!PrepareSandbox(setup)) return 1;
+        engine.LoadScene(RegisterSandboxScene(engine, std::move(setup)));
+    } else {
+        engine.LoadScene(0);
+    }
     int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
 
     int code = eng::Application::ExitCode();

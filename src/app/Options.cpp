@@ -16,6 +16,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     uint64_t seed = 0;
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the engine's random numbers");
     app.add_option("--summary", out.summary, "Write a JSON summary of the run at exit");
+    int hero = 0;
+    auto* sandboxOpt = app.add_option("--sandbox", hero,
+                                      "Battle sandbox: the hero of this role id fights the --enemies under automatic control");
+    app.add_option("--enemies", out.enemies, "Sandbox enemies: role ids separated by commas")
+        ->delimiter(',')
+        ->needs(sandboxOpt);
+    app.add_flag("--full-mana", out.fullMana, "Sandbox units start with full mana")->needs(sandboxOpt);
+    app.add_option("--level", out.level, "Level of every sandbox unit (default 1)")
+        ->check(CLI::Range(1, 1000))
+        ->needs(sandboxOpt);
+    app.add_option("--cast", out.cast,
+                   "Sandbox: the hero casts this skill (Attack, Skill1, Skill2, Ult) whenever it can, as if asked by the player")
+        ->check(CLI::IsMember({"Attack", "Skill1", "Skill2", "Ult"}))
+        ->needs(sandboxOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -29,6 +43,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         return 2;
     }
     if (*seedOpt) out.seed = seed;
+    if (*sandboxOpt) out.sandbox = hero;
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace wg {
 
@@ -13,6 +14,12 @@ struct Options {
     std::string userDir;
     std::optional<uint64_t> seed;
     std::string summary;
+    // The battle sandbox: a hero (role id) against enemies (role ids), all under automatic control.
+    std::optional<int> sandbox;
+    std::vector<int> enemies;
+    bool fullMana = false;
+    int level = 1;
+    std::string cast;
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 for a bad

@@ -6,6 +6,7 @@
 #include "combat/CoinObject.h"
 #include "combat/FloatingBar.h"
 #include "combat/Role.h"
+#include "combat/RoleController.h"
 #include "engine/core/ComponentRegistry.h"
 
 namespace wg {
@@ -14,6 +15,7 @@ void RegisterCombatComponents() {
     using eng::ComponentRegistry;
     using eng::MethodArg;
     ComponentRegistry::Register<Role>("Role");
+    ComponentRegistry::Register<RoleController>("RoleController");
     ComponentRegistry::Register<CoinObject>("CoinObject");
     ComponentRegistry::Register<FloatingBar>("FloatingBar");
     // Pickup animations may set further triggers on themselves.

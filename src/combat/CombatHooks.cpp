@@ -9,6 +9,7 @@ void CombatHooks::Reset() {
     onKillRoleToggle = nullptr;
     checkIsLast = nullptr;
     killRole = nullptr;
+    damageDealt = nullptr;
     addBattleReward = nullptr;
     stoneMaterial = nullptr;
 }

@@ -29,6 +29,9 @@ struct CombatHooks {
     static inline std::function<void(Role&)> checkIsLast;
     // The unit's removal is over: hand it to the battle master. Unset: back to its pool.
     static inline std::function<void(Role&, bool checkPlayer)> killRole;
+    // A hit landed: `amount` of health taken from `victim` by `dealer` (none for no one), with the
+    // result (Damage or Kill). For measurements; nothing in the game rules listens.
+    static inline std::function<void(Role& victim, Role* dealer, float amount, DamageResult)> damageDealt;
     // Credits a reward collected by (or dropped for) a unit.
     static inline std::function<void(Role* unit, const Common::Reward&)> addBattleReward;
     // The material a stoned unit is drawn with. Unset: the built-in "Custom/Stone".

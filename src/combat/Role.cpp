@@ -448,6 +448,7 @@ DamageResult Role::DamageRole(InjuryType type, float damage, Role* damageDealer)
         if (c && c->AutoMove()) c->SetTarget(damageDealer);
         result = DamageResult::Damage;
     }
+    if (CombatHooks::damageDealt) CombatHooks::damageDealt(*this, damageDealer, amount, result);
     UpdateFloatingBar();
     return result;
 }

@@ -33,6 +33,8 @@ void RoleSkill::Init(const SkillData& d) {
     if (castTime > Cooldown) Cooldown = castTime;
 }
 
+eng::Routine RoleSkill::Use() { co_return; }
+
 void RoleSkill::setComboCurrent(int value) {
     Role* o = owner.Get();
     if (!o || !o->canCombo) return;

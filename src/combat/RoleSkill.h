@@ -10,6 +10,7 @@
 #include "data/Enums.h"
 #include "data/SkillTables.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class Transform;
@@ -56,6 +57,13 @@ public:
     // Copies the record's fields, points the skill at its owner's transform, and raises the
     // cooldown to the cast time when it is shorter.
     virtual void Init(const SkillData& data);
+
+    // What the unit controller asks of a skill. CanHit and CanAim test whether the skill can reach
+    // something from where its owner stands; Use is the cast, run as a routine of the controller.
+    // The plain skill reaches nothing and its cast does nothing.
+    virtual bool CanHit() { return false; }
+    virtual bool CanAim() { return false; }
+    virtual eng::Routine Use();
 
     int comboCurrent() const { return comboCurrent_; }
     // Stored only for owners that can combo; then also written to the animator integer "Combo".
