@@ -278,6 +278,25 @@ bool Input::GetCommand(std::string_view command) {
     return c && GetKey(c->key);
 }
 
+bool Input::RebindCommand(std::string_view command, size_t slot, std::string input) {
+    State& s = S();
+    if (!s.table.Assign(command, slot, std::move(input))) return false;
+    s.table.SaveForGame();
+    return true;
+}
+
+bool Input::SetCommandInputs(std::string_view command, std::vector<std::string> inputs) {
+    State& s = S();
+    if (!s.table.SetInputs(command, std::move(inputs))) return false;
+    s.table.SaveForGame();
+    return true;
+}
+
+void Input::ResetBindings() {
+    SetBindings(BindingTable::Shipped());
+    S().table.SaveForGame();
+}
+
 // ---- gamepads -------------------------------------------------------------------------------------
 
 int Input::GamepadCount() { return static_cast<int>(S().pads.size()); }

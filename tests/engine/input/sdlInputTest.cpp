@@ -1,5 +1,7 @@
 // Key, gamepad and touch states fed by hand-made SDL events: per-frame edges, the virtual keys
 // and stick, the command table's mapping of gamepad buttons onto keys, hot-plug and touches.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -314,6 +316,24 @@ TEST_F(InputGamepad, MappingDatabaseLoadsWhereOneExistsAndIsOptional) {
     }
     EXPECT_EQ(Input::LoadControllerMappingsFrom(file), 1);
     EXPECT_GE(Input::LoadControllerMappings(), 0);  // whatever the machine has installed; never fails
+
+    // A database named by the environment is one of the places, after the system's. (A pad
+    // mapped again counts as no new mapping, hence a second pad.)
+    std::string named = dir + "/named.txt";
+    {
+        std::ofstream out(named);
+        out << "03000000cccc0000dddd000000000000,Named Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+    }
+    const char* before = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    std::string saved = before ? before : "";
+    ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", named.c_str(), 1);
+    auto places = Input::ControllerMappingPlaces();
+    auto it = std::find(places.begin(), places.end(), named);
+    EXPECT_NE(it, places.end());
+    EXPECT_NE(it, places.begin());
+    EXPECT_GE(Input::LoadControllerMappings(), 1);
+    if (before) ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", saved.c_str(), 1);
+    else ::unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
 }
 
 // ---- touches -------------------------------------------------------------------------------------
@@ -424,5 +444,5 @@ TEST_F(InputKeys, StartingDevicesAppliesTheStoredSettingAndTable) {
     EXPECT_TRUE(Input::GetKeyDown(Key::C)) << "the saved table is in force";
     Input::StopDevices();
     Prefs::DeleteKey(Input::kKeyboardSetting);
-    std::filesystem::remove(BindingTable::UserFilePath());
+    Prefs::DeleteKey(BindingTable::kPrefsKey);
 }
