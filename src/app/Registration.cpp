@@ -3,6 +3,7 @@
 #include "account/AccountComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "engine/physics/Physics2D.h"
@@ -20,6 +21,7 @@ void RegisterAllComponents() {
     eng::RegisterAnimComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
+    eng::RegisterInputComponents();
     RegisterRuntimeComponents();
     RegisterAccountComponents();
     eng::RegisterPhysicsComponents();

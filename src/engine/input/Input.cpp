@@ -223,9 +223,14 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     State& s = S();
+    // The table and the window's mapping are settings, not device state: they stay.
     BindingTable table = std::move(s.table);
+    Vec2 windowSize = s.windowSize;
+    std::function<Vec2(Vec2)> windowToScreen = std::move(s.windowToScreen);
     s = State{};
     s.table = std::move(table);
+    s.windowSize = windowSize;
+    s.windowToScreen = std::move(windowToScreen);
     s.targetsValid = false;
 }
 

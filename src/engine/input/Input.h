@@ -67,7 +67,8 @@ public:
     static std::vector<std::string> ControllerMappingPlaces();
     // Loads one database file; -1 when it cannot be read.
     static int LoadControllerMappingsFrom(const std::string& file);
-    // Forgets every device state, touch and virtual input (tests, returning to the title).
+    // Forgets every device state, touch and virtual input (tests, returning to the title); the
+    // command table and the window's mapping stay.
     static void Reset();
 
     // ---- keys (through the binding table and the virtual keys) --------------------------------
