@@ -6,6 +6,7 @@
 #include "engine/input/OnScreenControls.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "input/UIJoystick.h"
 #include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
 #include "skills/SkillComponents.h"
@@ -22,6 +23,7 @@ void RegisterAllComponents() {
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
     eng::RegisterInputComponents();
+    RegisterPlayerInputComponents();
     RegisterRuntimeComponents();
     RegisterAccountComponents();
     eng::RegisterPhysicsComponents();
