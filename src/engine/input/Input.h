@@ -17,6 +17,7 @@
 // y up, like Camera::WorldToScreenPoint.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ public:
     static bool RebindCommand(std::string_view command, size_t slot, std::string input);
     static bool SetCommandInputs(std::string_view command, std::vector<std::string> inputs);
     static void ResetBindings();
+    // The control path of an input first pressed this frame (a key, a gamepad button or a trigger
+    // passing half way), as the table writes it, for a controls screen waiting for "press the new
+    // key"; nullopt when none was. Reads the devices, not the command keys.
+    static std::optional<std::string> PressedControlPath();
 
     // ---- gamepads (any connected pad counts) ------------------------------------------------
     static int GamepadCount();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -445,4 +446,45 @@ TEST_F(InputKeys, StartingDevicesAppliesTheStoredSettingAndTable) {
     Input::StopDevices();
     Prefs::DeleteKey(Input::kKeyboardSetting);
     Prefs::DeleteKey(BindingTable::kPrefsKey);
+}
+
+// A controls screen waits for "press the new input" and binds what was pressed.
+TEST_F(InputKeys, PressedControlPathNamesTheNewInputForRebinding) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, std::nullopt},
+        {"a key", {KeyEvent(SDLK_b, true)}, "<Keyboard>/b"},
+        {"a tap between frames", {KeyEvent(SDLK_k, true), KeyEvent(SDLK_k, false)}, "<Keyboard>/k"},
+        {"a face button", {PadButton(1, SDL_CONTROLLER_BUTTON_Y, true)}, "<Gamepad>/buttonNorth"},
+        {"a d-pad direction", {PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)}, "<Gamepad>/dpad/left"},
+        {"a trigger half way", {PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000)}, "<Gamepad>/rightTrigger"},
+        {"a trigger touched lightly", {PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 8000)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Frame();
+        for (const auto& e : c.events) Send(e);
+        Frame();
+        EXPECT_EQ(Input::PressedControlPath(), c.expected);
+        Frame();
+        EXPECT_EQ(Input::PressedControlPath(), std::nullopt) << "only in the frame of the press";
+        if (c.expected) EXPECT_TRUE(BindingTable::IsBindableInput(*c.expected));
+    }
+
+    Fresh();
+    Send(PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+    Frame();
+    ASSERT_TRUE(Input::RebindCommand("skill2", 0, *Input::PressedControlPath()));
+    Send(PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false));
+    Frame();
+    Send(PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::X));
+    EXPECT_FALSE(Input::GetKey(Key::LeftArrow)) << "the d-pad left no longer moves";
+    Input::ResetBindings();
 }
