@@ -269,6 +269,10 @@ TEST_F(PlayerInput, OnScreenStickMovesItsImagesFadesAndIgnoresASecondFinger) {
     EXPECT_FLOAT_EQ(AlphaOf("Stick/Base"), 0);
 
     Finger(SDL_FINGERDOWN, 3, {30, 150});
+    Frame();
+    Finger(SDL_FINGERMOTION, 3, {30, 143});  // 7 units, short of a drag: counts at once
+    Frame();
+    ExpectVec(Input::VirtualLeftStick(), {0, -7.f / 50});
     Finger(SDL_FINGERMOTION, 3, {30, 100});
     Frame();
     ExpectVec(wg::ReadMovement(&controls), {0, -1});

@@ -132,16 +132,29 @@ void OnScreenStickArea::OnPointerDown(PointerEventData& e) {
     Configure();
     Rect a = Area();
     stick_.PointerDown(e.position - Vec2{a.x, a.y});
+    last_ = e.position;
     Place();
     SetAlpha(1, true);
 }
 
 void OnScreenStickArea::OnDrag(PointerEventData& e) {
-    if (!held_ || e.pointerId != pointer_) return;
+    if (held_ && e.pointerId == pointer_) Drag(e.position);
+}
+
+void OnScreenStickArea::Drag(Vec2 screen) {
+    last_ = screen;
     Configure();
     Rect a = Area();
-    stick_.PointerDrag(e.position - Vec2{a.x, a.y});
+    stick_.PointerDrag(screen - Vec2{a.x, a.y});
     Place();
+}
+
+std::optional<Vec2> OnScreenStickArea::PointerPosition() const {
+    if (pointer_ == EventSystem::kMousePointer) return Input::MousePosition();
+    // The app host gives pointers the finger id's low 31 bits.
+    for (const Touch& t : Input::ActiveTouches())
+        if (t.IsActive() && static_cast<int>(t.id & 0x7fffffff) == pointer_) return t.screenPosition;
+    return std::nullopt;
 }
 
 void OnScreenStickArea::OnPointerUp(PointerEventData& e) {
@@ -152,7 +165,12 @@ void OnScreenStickArea::OnPointerUp(PointerEventData& e) {
 }
 
 void OnScreenStickArea::Update() {
-    if (held_) return;
+    if (held_) {
+        // Drags reach the area only past the event system's drag threshold; the pointer itself
+        // is followed from the first pixel.
+        if (auto p = PointerPosition(); p && *p != last_) Drag(*p);
+        return;
+    }
     float before = stick_.alpha();
     stick_.Update(Time::deltaTime());
     if (stick_.alpha() != before) SetAlpha(stick_.alpha(), false);

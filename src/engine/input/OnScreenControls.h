@@ -12,6 +12,7 @@
 //
 // Template calls ("onSwipeLeft": ["Path/To/Object:Type.Method", "Other:Type.Method(3)"]) join the
 // listeners when the component wakes, as a Button's onClick calls do.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,14 @@ private:
     void Configure();
     void Place();
     void SetAlpha(float alpha, bool white);
+    void Drag(Vec2 screen);
+    // Where the steering pointer is now (nothing once its touch is gone).
+    std::optional<Vec2> PointerPosition() const;
 
     OnScreenStick stick_;
     bool held_ = false;
     int pointer_ = 0;
+    Vec2 last_;
 };
 
 class TouchGesture : public Component, public IPointerDownHandler, public IPointerUpHandler {
