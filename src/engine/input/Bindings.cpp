@@ -215,9 +215,18 @@ bool BindingTable::Assign(std::string_view command, size_t slot, std::string inp
     if (!target || slot > target->inputs.size() || !IsBindableInput(input)) return false;
     // Paths are compared as controls, so "<Keyboard>/V" and "<keyboard>/v" are one input.
     auto control = ParseControlPath(input);
+    auto same = [&](const std::string& p) { return ParseControlPath(p) == control; };
     for (auto& c : commands_) {
-        if (c.name == command) continue;
-        std::erase_if(c.inputs, [&](const std::string& p) { return ParseControlPath(p) == control; });
+        if (c.name != command) {
+            std::erase_if(c.inputs, same);
+            continue;
+        }
+        // Listed already in another slot of this command: it moves rather than appears twice.
+        for (size_t i = c.inputs.size(); i-- > 0;)
+            if (i != slot && same(c.inputs[i])) {
+                c.inputs.erase(c.inputs.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < slot) --slot;
+            }
     }
     return Rebind(command, slot, std::move(input));
 }

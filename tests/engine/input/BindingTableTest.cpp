@@ -140,6 +140,10 @@ TEST_F(InputBindings, RebindingPersistsAndResetForgets) {
     EXPECT_EQ(Input::Bindings().Find("skill1")->inputs,
               (std::vector<std::string>{"<Gamepad>/buttonWest", "<Gamepad>/leftShoulder"}))
         << "C left skill 1 when attack took it";
+    ASSERT_TRUE(Input::RebindCommand("attack", 3, "<Keyboard>/C")) << "one input, however it is spelt";
+    EXPECT_EQ(Input::Bindings().Find("attack")->inputs,
+              (std::vector<std::string>{"<Gamepad>/buttonSouth", "<Gamepad>/rightTrigger", "<Keyboard>/C"}))
+        << "an input moves within a command rather than appearing twice";
     ASSERT_TRUE(Input::SetCommandInputs("ultimate", {"<Keyboard>/q"}));
     EXPECT_FALSE(Input::RebindCommand("attack", 7, "<Keyboard>/j"));
     EXPECT_FALSE(Input::SetCommandInputs("dance", {"<Keyboard>/j"}));
