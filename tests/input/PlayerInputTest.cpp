@@ -137,7 +137,8 @@ protected:
         Input::SetKeyboardEnabled(true);
         EventSystem::Reset();
         GameObject* canvasObj = engine.Create("Canvas");
-        canvasObj->AddComponent<Canvas>()->referenceResolution = {float(kW), float(kH)};
+        canvas = canvasObj->AddComponent<Canvas>();
+        canvas->referenceResolution = {float(kW), float(kH)};
         canvasObj->AddComponent<RectTransform>();
         hud = Template::Parse(kHud, "hud")->Instantiate(&canvasObj->transform());
         stick = hud->transform().Find("Stick")->gameObject().GetComponent<OnScreenStickArea>();
@@ -166,6 +167,7 @@ protected:
         return hud->transform().Find(path)->gameObject().GetComponent<Graphic>()->color.a;
     }
 
+    Canvas* canvas = nullptr;
     GameObject* hud = nullptr;
     OnScreenStickArea* stick = nullptr;
     TouchGesture* gesture = nullptr;
@@ -237,6 +239,18 @@ TEST_F(PlayerInput, ArrowsWasdPadStickAndOnScreenStickGiveTheSameMovement) {
     Frame();
     ExpectVec(wg::ReadMovement(&controls), {0, 0});  // the battle screen is hidden
     ExpectVec(wg::ReadMovement(nullptr), {0, 0});
+}
+
+// The stick works in screen pixels whatever the canvas's scale: its images land under the finger.
+TEST_F(PlayerInput, OnScreenStickImagesFollowTheFingerOnAScaledCanvas) {
+    canvas->referenceResolution = {kW / 2.f, kH / 2.f};  // two pixels per canvas unit
+    Frame();
+    Finger(SDL_FINGERDOWN, 1, {60, 80});
+    Finger(SDL_FINGERMOTION, 1, {160, 80});
+    Frame();
+    ExpectVec(CentreOf("Stick/Base"), {110, 80});
+    ExpectVec(CentreOf("Stick/Knob"), {160, 80});
+    ExpectVec(Input::VirtualLeftStick(), {1, 0});
 }
 
 TEST_F(PlayerInput, OnScreenStickMovesItsImagesFadesAndIgnoresASecondFinger) {
