@@ -3,8 +3,10 @@
 #include "account/AccountComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
+#include "engine/input/OnScreenControls.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
+#include "input/UIJoystick.h"
 #include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
 #include "skills/SkillComponents.h"
@@ -20,6 +22,8 @@ void RegisterAllComponents() {
     eng::RegisterAnimComponents();
     eng::RegisterRenderComponents();
     eng::RegisterUiComponents();
+    eng::RegisterInputComponents();
+    RegisterPlayerInputComponents();
     RegisterRuntimeComponents();
     RegisterAccountComponents();
     eng::RegisterPhysicsComponents();

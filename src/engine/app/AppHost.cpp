@@ -68,8 +68,7 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
     Input::SetWindowSize(window_ ? config_.windowWidth : w, window_ ? config_.windowHeight : h);
     Input::SetWindowToScreen([self = self_](Vec2 p) {
         if (!*self) return p;
-        Vec2 s = (*self)->letterbox_.WindowToScreen(p);
-        return Vec2{s.x, static_cast<float>((*self)->config_.height) - s.y};
+        return (*self)->letterbox_.WindowToScreen(p);  // already from the bottom left, as the pointers
     });
     if (Engine::Exists()) InstallHooks();
 }

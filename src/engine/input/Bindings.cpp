@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/Prefs.h"
 #include "engine/serial/Json.h"
 
 namespace eng {
@@ -13,7 +14,6 @@ namespace eng {
 namespace {
 constexpr int kTableVersion = 1;
 constexpr const char* kResourcePath = "Input/Bindings";
-constexpr const char* kUserFile = "bindings.json";
 } // namespace
 
 BindingTable BindingTable::Defaults() {
@@ -115,23 +115,69 @@ bool BindingTable::SaveFile(const std::string& file) const {
     return true;
 }
 
-std::string BindingTable::UserFilePath() { return Application::PersistentDataPath() + "/" + kUserFile; }
-
-BindingTable BindingTable::LoadForGame() {
-    std::string error;
-    std::string user = UserFilePath();
-    if (std::filesystem::exists(user)) {
-        if (auto t = LoadFile(user, &error)) return *t;
-        Console::Warn(error + " (" + user + "); using the default controls");
-    }
+BindingTable BindingTable::Shipped() {
     if (auto text = Resources::LoadText(kResourcePath)) {
+        std::string error;
         if (auto t = FromJsonText(*text, &error)) return *t;
         Console::Warn(error + " (resource " + kResourcePath + "); using the built-in controls");
     }
     return Defaults();
 }
 
-bool BindingTable::SaveForGame() const { return SaveFile(UserFilePath()); }
+std::string BindingTable::OverridesJson(const BindingTable& base) const {
+    Json doc = Json::object();
+    doc["version"] = kTableVersion;
+    Json inputs = Json::object();
+    // Only the inputs of the base's commands are overridden; their keys and the list of commands
+    // stay as shipped, so a newer game's table still applies.
+    for (const auto& c : commands_)
+        if (const InputCommand* b = base.Find(c.name); b && b->inputs != c.inputs) inputs[c.name] = c.inputs;
+    doc["inputs"] = std::move(inputs);
+    return doc.dump();
+}
+
+std::optional<BindingTable> BindingTable::WithOverrides(const BindingTable& base, std::string_view overrides,
+                                                        std::string* error) {
+    auto fail = [&](std::string msg) -> std::optional<BindingTable> {
+        if (error) *error = "stored controls: " + std::move(msg);
+        return std::nullopt;
+    };
+    Json doc = Json::parse(overrides, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+    if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kTableVersion)
+        return fail("unsupported version");
+    if (!doc.contains("inputs") || !doc["inputs"].is_object()) return fail("no \"inputs\" object");
+    BindingTable t = base;
+    for (const auto& [name, list] : doc["inputs"].items()) {
+        if (!t.Find(name)) return fail("unknown command \"" + name + "\"");
+        if (!list.is_array()) return fail("inputs of \"" + name + "\" are not a list");
+        std::vector<std::string> inputs;
+        for (const Json& in : list) {
+            if (!in.is_string() || !IsBindableInput(in.get<std::string>()))
+                return fail("bad input " + in.dump() + " for \"" + name + "\"");
+            inputs.push_back(in.get<std::string>());
+        }
+        t.SetInputs(name, std::move(inputs));
+    }
+    return t;
+}
+
+BindingTable BindingTable::LoadForGame() {
+    BindingTable shipped = Shipped();
+    if (!Prefs::HasKey(kPrefsKey)) return shipped;
+    std::string error;
+    if (auto t = WithOverrides(shipped, Prefs::GetString(kPrefsKey), &error)) return *t;
+    Console::Warn(error + "; using the default controls");
+    return shipped;
+}
+
+bool BindingTable::SaveForGame() const {
+    BindingTable shipped = Shipped();
+    std::string overrides = OverridesJson(shipped);
+    if (Json::parse(overrides)["inputs"].empty()) Prefs::DeleteKey(kPrefsKey);
+    else Prefs::SetString(kPrefsKey, overrides);
+    return Prefs::Save();
+}
 
 const InputCommand* BindingTable::Find(std::string_view name) const {
     for (const auto& c : commands_)
@@ -162,6 +208,27 @@ bool BindingTable::Rebind(std::string_view command, size_t slot, std::string inp
             return true;
         }
     return false;
+}
+
+bool BindingTable::Assign(std::string_view command, size_t slot, std::string input) {
+    const InputCommand* target = Find(command);
+    if (!target || slot > target->inputs.size() || !IsBindableInput(input)) return false;
+    // Paths are compared as controls, so "<Keyboard>/V" and "<keyboard>/v" are one input.
+    auto control = ParseControlPath(input);
+    auto same = [&](const std::string& p) { return ParseControlPath(p) == control; };
+    for (auto& c : commands_) {
+        if (c.name != command) {
+            std::erase_if(c.inputs, same);
+            continue;
+        }
+        // Listed already in another slot of this command: it moves rather than appears twice.
+        for (size_t i = c.inputs.size(); i-- > 0;)
+            if (i != slot && same(c.inputs[i])) {
+                c.inputs.erase(c.inputs.begin() + static_cast<std::ptrdiff_t>(i));
+                if (i < slot) --slot;
+            }
+    }
+    return Rebind(command, slot, std::move(input));
 }
 
 bool BindingTable::AddCommand(InputCommand command) {

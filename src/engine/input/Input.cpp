@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -56,6 +57,8 @@ struct State {
     std::array<Latch, kKeyCount> keys{};      // the keyboard
     std::array<Latch, kKeyCount> virt{};      // on-screen buttons
     std::array<bool, kKeyCount> keySampled{}; // the keyboard as sampled this frame
+    std::array<bool, kKeyCount> keyPrev{};    // ... and the frame before
+    float triggerNow[2] = {0, 0}, triggerPrev[2] = {0, 0};
     std::array<Edge, kKeyCount> game{};       // what the game reads
     bool keyboardEnabled = true;
     bool virtualUsed = false;
@@ -177,7 +180,12 @@ void Input::BeginFrame() {
     for (auto& p : s.pads)
         for (auto& l : p.buttons) l.EndFrame();
 
+    s.keyPrev = s.keySampled;
     for (size_t k = 0; k < kKeyCount; ++k) s.keySampled[k] = s.keys[k].Sampled();
+    for (int i = 0; i < 2; ++i) {
+        s.triggerPrev[i] = s.triggerNow[i];
+        s.triggerNow[i] = GetTrigger(i == 1);
+    }
     if (!s.targetsValid || s.tableRevision != s.table.Revision()) RebuildTargets();
     for (size_t k = 1; k < kKeyCount; ++k) {
         const KeyTarget& t = s.targets[k];
@@ -223,9 +231,14 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     State& s = S();
+    // The table and the window's mapping are settings, not device state: they stay.
     BindingTable table = std::move(s.table);
+    Vec2 windowSize = s.windowSize;
+    std::function<Vec2(Vec2)> windowToScreen = std::move(s.windowToScreen);
     s = State{};
     s.table = std::move(table);
+    s.windowSize = windowSize;
+    s.windowToScreen = std::move(windowToScreen);
     s.targetsValid = false;
 }
 
@@ -276,6 +289,45 @@ void Input::SetBindings(BindingTable table) {
 bool Input::GetCommand(std::string_view command) {
     const InputCommand* c = S().table.Find(command);
     return c && GetKey(c->key);
+}
+
+bool Input::RebindCommand(std::string_view command, size_t slot, std::string input) {
+    State& s = S();
+    if (!s.table.Assign(command, slot, std::move(input))) return false;
+    s.table.SaveForGame();
+    return true;
+}
+
+bool Input::SetCommandInputs(std::string_view command, std::vector<std::string> inputs) {
+    State& s = S();
+    if (!s.table.SetInputs(command, std::move(inputs))) return false;
+    s.table.SaveForGame();
+    return true;
+}
+
+void Input::ResetBindings() {
+    SetBindings(BindingTable::Shipped());
+    S().table.SaveForGame();
+}
+
+std::optional<std::string> Input::PressedControlPath() {
+    const State& s = S();
+    for (size_t k = 1; k < kKeyCount; ++k)
+        if (s.keySampled[k] && !s.keyPrev[k]) return "<Keyboard>/" + std::string(KeyName(static_cast<Key>(k)));
+    for (size_t b = 0; b < kGamepadButtonCount; ++b) {
+        if (!s.padButtons[b].Down()) continue;
+        std::string name(GamepadButtonName(static_cast<GamepadButton>(b)));
+        if (name.starts_with("dpad")) {  // "dpadUp" is written "dpad/up", as the table does
+            std::string dir = name.substr(4);
+            dir[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(dir[0])));
+            return "<Gamepad>/dpad/" + dir;
+        }
+        return "<Gamepad>/" + name;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (s.triggerNow[i] >= kPressPoint && s.triggerPrev[i] < kPressPoint)
+            return std::string(i == 0 ? "<Gamepad>/leftTrigger" : "<Gamepad>/rightTrigger");
+    return std::nullopt;
 }
 
 // ---- gamepads -------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 // y up, like Camera::WorldToScreenPoint.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,13 +58,18 @@ public:
     // controllers already connected. StopDevices closes them.
     static void StartDevices();
     static void StopDevices();
-    // Loads the first controller mapping database found in the known places (the resource folder's
-    // Input/gamecontrollerdb.txt, the persistent folder's, then the system's); returns the number
-    // of mappings added, 0 when none is installed.
+    // Loads every controller mapping database found in ControllerMappingPlaces, in that order
+    // (a later mapping of a controller replaces an earlier one); returns the number of mappings
+    // added, 0 when none is installed.
     static int LoadControllerMappings();
+    // The system's places (/usr/share/sdl2/gamecontrollerdb.txt and the like), the file named by
+    // the environment variable SDL_GAMECONTROLLERCONFIG_FILE, the resource folder's
+    // Input/gamecontrollerdb.txt and the persistent folder's gamecontrollerdb.txt.
+    static std::vector<std::string> ControllerMappingPlaces();
     // Loads one database file; -1 when it cannot be read.
     static int LoadControllerMappingsFrom(const std::string& file);
-    // Forgets every device state, touch and virtual input (tests, returning to the title).
+    // Forgets every device state, touch and virtual input (tests, returning to the title); the
+    // command table and the window's mapping stay.
     static void Reset();
 
     // ---- keys (through the binding table and the virtual keys) --------------------------------
@@ -89,6 +95,18 @@ public:
     static void SetBindings(BindingTable table);
     // Held state of a command of the table (the state of its key).
     static bool GetCommand(std::string_view command);
+    // A controls screen's edits: they change the live table and store what differs from the
+    // shipped table in the preferences at once. RebindCommand puts `input` in a command's slot
+    // (slot == count appends) and takes it away from every other command; SetCommandInputs
+    // replaces a command's list. False, and no change, for an unknown command, a bad slot or an
+    // input that cannot hold a key. ResetBindings returns to the shipped table.
+    static bool RebindCommand(std::string_view command, size_t slot, std::string input);
+    static bool SetCommandInputs(std::string_view command, std::vector<std::string> inputs);
+    static void ResetBindings();
+    // The control path of an input first pressed this frame (a key, a gamepad button or a trigger
+    // passing half way), as the table writes it, for a controls screen waiting for "press the new
+    // key"; nullopt when none was. Reads the devices, not the command keys.
+    static std::optional<std::string> PressedControlPath();
 
     // ---- gamepads (any connected pad counts) ------------------------------------------------
     static int GamepadCount();

@@ -227,17 +227,23 @@ int Input::LoadControllerMappingsFrom(const std::string& file) {
     return added;
 }
 
-int Input::LoadControllerMappings() {
-    // System databases first, then ours, then the player's: a later mapping of a controller
-    // replaces an earlier one.
-    const std::vector<std::string> places = {
+std::vector<std::string> Input::ControllerMappingPlaces() {
+    // System databases first, then the file the environment names, then ours, then the player's:
+    // a later mapping of a controller replaces an earlier one.
+    std::vector<std::string> places = {
         "/usr/share/sdl2/gamecontrollerdb.txt",
         "/usr/local/share/sdl2/gamecontrollerdb.txt",
-        Application::ResourcesPath() + "/Input/gamecontrollerdb.txt",
-        Application::PersistentDataPath() + "/gamecontrollerdb.txt",
+        "/usr/share/gamecontrollerdb/gamecontrollerdb.txt",
     };
+    if (const char* named = SDL_getenv("SDL_GAMECONTROLLERCONFIG_FILE"); named && *named) places.emplace_back(named);
+    places.push_back(Application::ResourcesPath() + "/Input/gamecontrollerdb.txt");
+    places.push_back(Application::PersistentDataPath() + "/gamecontrollerdb.txt");
+    return places;
+}
+
+int Input::LoadControllerMappings() {
     int total = 0;
-    for (const auto& file : places) {
+    for (const auto& file : ControllerMappingPlaces()) {
         int n = LoadControllerMappingsFrom(file);
         if (n > 0) {
             Console::Log("input: " + std::to_string(n) + " controller mappings from " + file);

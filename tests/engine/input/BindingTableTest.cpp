@@ -1,5 +1,6 @@
 // The command table: defaults and the shipped resource agree, rebinding survives a JSON round trip
-// and a save and load, broken tables are refused and the game falls back to the shipped one.
+// and a save to the preferences and a load, broken tables and broken stored overrides are refused
+// and the game falls back to the shipped table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,21 +9,38 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/core/Prefs.h"
 #include "engine/input/Bindings.h"
+#include "engine/input/Input.h"
 
 using namespace eng;
 
 namespace {
 
-void Write(const std::string& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
 class InputBindings : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::remove(BindingTable::UserFilePath()); }
-    void TearDown() override { std::filesystem::remove(BindingTable::UserFilePath()); }
+    void SetUp() override { Clear(); }
+    void TearDown() override { Clear(); }
+    static void Clear() {
+        Prefs::DeleteKey(BindingTable::kPrefsKey);
+        Prefs::Save();
+        Input::Reset();
+        Input::SetBindings(BindingTable::Defaults());
+    }
+};
+
+// Counts the warnings written while it lives.
+struct WarningCounter {
+    int count = 0;
+    std::string last;
+    Console::Sink previous;
+    WarningCounter() {
+        previous = Console::SetSink([this](LogLevel level, std::string_view message) {
+            if (level == LogLevel::Warning) ++count, last = std::string(message);
+        });
+    }
+    ~WarningCounter() { Console::SetSink(previous); }
 };
 
 } // namespace
@@ -71,7 +89,13 @@ TEST_F(InputBindings, RebindRoundTripsThroughJsonAndTheSaveFile) {
     EXPECT_EQ(parsed->Find("ultimate")->inputs.back(), "<Gamepad>/select");
 
     ASSERT_TRUE(t.SaveForGame());
-    EXPECT_TRUE(BindingTable::LoadForGame() == t);
+    Prefs::Reload();  // as at the next start
+    BindingTable loaded = BindingTable::LoadForGame();
+    EXPECT_EQ(loaded.Find("attack")->inputs, t.Find("attack")->inputs);
+    EXPECT_EQ(loaded.Find("moveUp")->inputs, t.Find("moveUp")->inputs);
+    EXPECT_EQ(loaded.Find("pause"), nullptr) << "only the inputs of shipped commands are stored";
+    std::string stored = Prefs::GetString(BindingTable::kPrefsKey);
+    EXPECT_EQ(stored.find("skill1"), std::string::npos) << "unchanged commands are not stored: " << stored;
 }
 
 TEST_F(InputBindings, BadEditsChangeNothing) {
@@ -110,7 +134,54 @@ TEST_F(InputBindings, BrokenTablesAreRefusedWithTheirReason) {
     }
 }
 
-TEST_F(InputBindings, BrokenSavedTableFallsBackToTheShippedOne) {
-    Write(BindingTable::UserFilePath(), R"({"version":1,"commands":[{"name":"a","key":"hyper"}]})");
-    EXPECT_TRUE(BindingTable::LoadForGame() == BindingTable::Defaults());
+TEST_F(InputBindings, RebindingPersistsAndResetForgets) {
+    ASSERT_TRUE(Input::RebindCommand("attack", 0, "<Keyboard>/c"));
+    EXPECT_EQ(Input::Bindings().Find("attack")->inputs[0], "<Keyboard>/c");
+    EXPECT_EQ(Input::Bindings().Find("skill1")->inputs,
+              (std::vector<std::string>{"<Gamepad>/buttonWest", "<Gamepad>/leftShoulder"}))
+        << "C left skill 1 when attack took it";
+    ASSERT_TRUE(Input::RebindCommand("attack", 3, "<Keyboard>/C")) << "one input, however it is spelt";
+    EXPECT_EQ(Input::Bindings().Find("attack")->inputs,
+              (std::vector<std::string>{"<Gamepad>/buttonSouth", "<Gamepad>/rightTrigger", "<Keyboard>/C"}))
+        << "an input moves within a command rather than appearing twice";
+    ASSERT_TRUE(Input::SetCommandInputs("ultimate", {"<Keyboard>/q"}));
+    EXPECT_FALSE(Input::RebindCommand("attack", 7, "<Keyboard>/j"));
+    EXPECT_FALSE(Input::SetCommandInputs("dance", {"<Keyboard>/j"}));
+
+    BindingTable live = Input::Bindings();
+    Prefs::Reload();  // the next start reads what was saved at once
+    Input::Reset();
+    Input::SetBindings(BindingTable::Defaults());
+    Input::StartDevices();
+    EXPECT_TRUE(Input::Bindings() == live);
+    Input::StopDevices();
+
+    Input::ResetBindings();
+    EXPECT_TRUE(Input::Bindings() == BindingTable::Defaults());
+    Prefs::Reload();
+    EXPECT_FALSE(Prefs::HasKey(BindingTable::kPrefsKey));
+}
+
+TEST_F(InputBindings, BadStoredOverridesAreIgnoredWithOneWarning) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"not JSON", "{\"version\":1,"},
+        {"old version", R"({"version":0,"inputs":{}})"},
+        {"no inputs", R"({"version":1})"},
+        {"unknown command", R"({"version":1,"inputs":{"attack":["<Keyboard>/j"],"dance":["<Keyboard>/k"]}})"},
+        {"bad input", R"({"version":1,"inputs":{"attack":["<Keyboard>/j","<Keyboard>/hyper"]}})"},
+        {"2D input", R"({"version":1,"inputs":{"attack":["<Gamepad>/leftStick"]}})"},
+        {"not a list", R"({"version":1,"inputs":{"attack":"<Keyboard>/j"}})"},
+    };
+    for (auto [name, stored] : cases) {
+        SCOPED_TRACE(name);
+        Prefs::SetString(BindingTable::kPrefsKey, stored);
+        WarningCounter warnings;
+        EXPECT_TRUE(BindingTable::LoadForGame() == BindingTable::Defaults()) << "ignored as a whole";
+        EXPECT_EQ(warnings.count, 1) << warnings.last;
+        EXPECT_NE(warnings.last.find("stored controls"), std::string::npos) << warnings.last;
+    }
+    Prefs::SetString(BindingTable::kPrefsKey, R"({"version":1,"inputs":{"skill2":[]}})");
+    WarningCounter warnings;
+    EXPECT_TRUE(BindingTable::LoadForGame().Find("skill2")->inputs.empty()) << "an empty list is a valid choice";
+    EXPECT_EQ(warnings.count, 0);
 }

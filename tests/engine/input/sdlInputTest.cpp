@@ -1,7 +1,10 @@
 // Key, gamepad and touch states fed by hand-made SDL events: per-frame edges, the virtual keys
 // and stick, the command table's mapping of gamepad buttons onto keys, hot-plug and touches.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -314,6 +317,24 @@ TEST_F(InputGamepad, MappingDatabaseLoadsWhereOneExistsAndIsOptional) {
     }
     EXPECT_EQ(Input::LoadControllerMappingsFrom(file), 1);
     EXPECT_GE(Input::LoadControllerMappings(), 0);  // whatever the machine has installed; never fails
+
+    // A database named by the environment is one of the places, after the system's. (A pad
+    // mapped again counts as no new mapping, hence a second pad.)
+    std::string named = dir + "/named.txt";
+    {
+        std::ofstream out(named);
+        out << "03000000cccc0000dddd000000000000,Named Pad,a:b0,b:b1,leftx:a0,lefty:a1,platform:Linux,\n";
+    }
+    const char* before = std::getenv("SDL_GAMECONTROLLERCONFIG_FILE");
+    std::string saved = before ? before : "";
+    ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", named.c_str(), 1);
+    auto places = Input::ControllerMappingPlaces();
+    auto it = std::find(places.begin(), places.end(), named);
+    EXPECT_NE(it, places.end());
+    EXPECT_NE(it, places.begin());
+    EXPECT_GE(Input::LoadControllerMappings(), 1);
+    if (before) ::setenv("SDL_GAMECONTROLLERCONFIG_FILE", saved.c_str(), 1);
+    else ::unsetenv("SDL_GAMECONTROLLERCONFIG_FILE");
 }
 
 // ---- touches -------------------------------------------------------------------------------------
@@ -424,5 +445,46 @@ TEST_F(InputKeys, StartingDevicesAppliesTheStoredSettingAndTable) {
     EXPECT_TRUE(Input::GetKeyDown(Key::C)) << "the saved table is in force";
     Input::StopDevices();
     Prefs::DeleteKey(Input::kKeyboardSetting);
-    std::filesystem::remove(BindingTable::UserFilePath());
+    Prefs::DeleteKey(BindingTable::kPrefsKey);
+}
+
+// A controls screen waits for "press the new input" and binds what was pressed.
+TEST_F(InputKeys, PressedControlPathNamesTheNewInputForRebinding) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, std::nullopt},
+        {"a key", {KeyEvent(SDLK_b, true)}, "<Keyboard>/b"},
+        {"a tap between frames", {KeyEvent(SDLK_k, true), KeyEvent(SDLK_k, false)}, "<Keyboard>/k"},
+        {"a face button", {PadButton(1, SDL_CONTROLLER_BUTTON_Y, true)}, "<Gamepad>/buttonNorth"},
+        {"a d-pad direction", {PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)}, "<Gamepad>/dpad/left"},
+        {"a trigger half way", {PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000)}, "<Gamepad>/rightTrigger"},
+        {"a trigger touched lightly", {PadAxis(1, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 8000)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        Frame();
+        for (const auto& e : c.events) Send(e);
+        Frame();
+        EXPECT_EQ(Input::PressedControlPath(), c.expected);
+        Frame();
+        EXPECT_EQ(Input::PressedControlPath(), std::nullopt) << "only in the frame of the press";
+        if (c.expected) EXPECT_TRUE(BindingTable::IsBindableInput(*c.expected));
+    }
+
+    Fresh();
+    Send(PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+    Frame();
+    ASSERT_TRUE(Input::RebindCommand("skill2", 0, *Input::PressedControlPath()));
+    Send(PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false));
+    Frame();
+    Send(PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true));
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::X));
+    EXPECT_FALSE(Input::GetKey(Key::LeftArrow)) << "the d-pad left no longer moves";
+    Input::ResetBindings();
 }
