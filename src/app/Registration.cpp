@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "account/AccountComponents.h"
+#include "camera/CameraComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
@@ -26,6 +27,7 @@ void RegisterAllComponents() {
     RegisterCombatComponents();
     RegisterSkillComponents();
     RegisterUiScreens();
+    RegisterCameraComponents();
     InstallWaveCompiler();
 }
 
