@@ -10,6 +10,7 @@
 #include "runtime/RuntimeComponents.h"
 #include "skills/SkillComponents.h"
 #include "ui/UiScreens.h"
+#include "waves/EnemySpawner.h"
 #include "waves/WaveCompiler.h"
 
 namespace wg {
@@ -28,6 +29,7 @@ void RegisterAllComponents() {
     RegisterSkillComponents();
     RegisterUiScreens();
     RegisterCameraComponents();
+    RegisterWaveComponents();
     InstallWaveCompiler();
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "data/Enums.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -26,8 +27,6 @@ class GameObject;
 }
 
 namespace wg {
-
-enum class CameraBattleMode : std::int32_t { soft = 0, medium = 1, hard = 2 };
 
 class Camera2DFollow : public eng::Component {
 public:
