@@ -5,6 +5,7 @@
 #include "camera/Parallaxing.h"
 #include "camera/Tiling.h"
 #include "engine/core/ComponentRegistry.h"
+#include "skills/SkillHooks.h"
 
 namespace wg {
 
@@ -24,6 +25,9 @@ void RegisterCameraComponents() {
                                            [](CameraShake& c, const MethodArg&) { c.StopShake(); });
     ComponentRegistry::Register<Parallaxing>("Parallaxing");
     ComponentRegistry::Register<Tiling>("Tiling");
+    InstallCameraShakeHook();
 }
+
+void InstallCameraShakeHook() { SkillHooks::cameraShake = &CameraShake::Request; }
 
 } // namespace wg

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "camera/Camera2DFollow.h"
+#include "camera/CameraComponents.h"
 #include "camera/CameraShake.h"
 #include "camera/Parallaxing.h"
 #include "camera/Tiling.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/render/Camera.h"
+#include "skills/SkillHooks.h"
 
 using namespace wg;
 using eng::Vec3;
@@ -272,6 +274,20 @@ TEST_F(CameraTest, ShakeImpulseJittersForItsDurationThenLeavesTheCameraExactlyWh
     shake->SetEnabled(false);
     CameraShake::Request(1, 1);
     EXPECT_FALSE(shake->ImpulseActive());
+}
+
+TEST_F(CameraTest, SkillShakeRequestsReachTheSceneShake) {
+    InstallCameraShakeHook();
+    ASSERT_TRUE(SkillHooks::cameraShake);
+    SkillHooks::cameraShake(0.3f, 0.2f);  // no shake component yet: nothing happens
+    auto* shake = engine.Create("GM")->AddComponent<CameraShake>();
+    Frames(1);
+    EXPECT_FALSE(shake->ImpulseActive());
+    SkillHooks::cameraShake(0.3f, 0.2f);
+    EXPECT_TRUE(shake->ImpulseActive());
+    engine.DestroyImmediate(&shake->gameObject());
+    SkillHooks::cameraShake(0.3f, 0.2f);  // a destroyed component is not reached
+    EXPECT_EQ(CameraShake::Current(), nullptr);
 }
 
 TEST_F(CameraTest, ShakeLengthKeepsFiringUntilItRunsOut) {
