@@ -22,6 +22,8 @@ namespace wg {
 void SpawnerHooks::Reset() {
     createHero = nullptr;
     battleUnits = nullptr;
+    addUnit = nullptr;
+    takeUnit = nullptr;
     controlledHero = nullptr;
     setAutoMove = nullptr;
     normalStagesCleared = nullptr;
@@ -63,12 +65,6 @@ void EnemySpawner::Init() {
     timeBetweenWaves = static_cast<float>(5 - behind);
     waveCountdown = testHero != 0 ? 1.f : timeBetweenWaves;
     state = SpawnState::COUNTING;
-}
-
-std::vector<eng::Ref<eng::GameObject>>& EnemySpawner::Units() {
-    if (SpawnerHooks::battleUnits)
-        if (auto* list = SpawnerHooks::battleUnits()) return *list;
-    return spawned;
 }
 
 bool EnemySpawner::LiveEnemyOnField() {
@@ -241,7 +237,9 @@ eng::GameObject* EnemySpawner::SpawnEnemy(WaveMonster& monster) {
 eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace) {
     const RoleTable& roles = DataManager::Instance().Roles();
     const RoleData* record = roles.get(monster.ID);
-    eng::GameObject* obj = record ? ObjectPoolManager::TakeRole("Units/", record->Model) : nullptr;
+    eng::GameObject* obj = !record                  ? nullptr
+                           : SpawnerHooks::takeUnit ? SpawnerHooks::takeUnit(*record)
+                                                    : ObjectPoolManager::TakeRole("Units/", record->Model);
     Role* role = obj ? obj->GetComponentInChildren<Role>(true) : nullptr;
     if (obj && !role) {
         Debug::LogError("Units/" + record->Model + " has no unit component");
@@ -284,7 +282,8 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace) 
     if (SpawnerHooks::setAutoMove) SpawnerHooks::setAutoMove(*role, true);
     for (auto& skill : role->skills) skill->autoUse = true;
 
-    Units().push_back(obj);
+    spawned.emplace_back(obj);
+    if (SpawnerHooks::addUnit) SpawnerHooks::addUnit(*role);
     ++stats.enemiesSpawned;
     return obj;
 }
@@ -321,8 +320,8 @@ void EnemyWarner::Update() {
             left = left || d > kWarnDistance;
             right = right || d < -kWarnDistance;
         };
-        if (SpawnerHooks::battleUnits && SpawnerHooks::battleUnits()) {
-            for (auto& u : *SpawnerHooks::battleUnits()) look(u.Get());
+        if (const auto* units = SpawnerHooks::battleUnits ? SpawnerHooks::battleUnits() : nullptr) {
+            for (auto& u : *units) look(u.Get());
         } else {
             for (Role* r : eng::World::FindObjectsOfType<Role>()) look(&r->gameObject());
         }

@@ -44,9 +44,15 @@ struct RoleData;
 struct SpawnerHooks {
     // The battle master's record factory for a unit. Unset: a plain record with those four values.
     static inline std::function<Common::Hero(int tid, int rank, int level, int stars)> createHero;
-    // The battle master's list of units in battle, which spawned enemies join. Unset: the
+    // The battle master's list of units in battle (the warner looks at it). Unset: every unit
+    // in the scene.
+    static inline std::function<const std::vector<eng::Ref<eng::GameObject>>*()> battleUnits;
+    // A spawned enemy joins the battle master's list of units. Unset: nothing beyond the
     // spawner's own list (EnemySpawner::spawned).
-    static inline std::function<std::vector<eng::Ref<eng::GameObject>>*()> battleUnits;
+    static inline std::function<void(Role&)> addUnit;
+    // Takes the unit object of a role from its pool. Unset: the pool's "Units/" + Model. A null
+    // answer means the model is missing (and a replacement is tried).
+    static inline std::function<eng::GameObject*(const RoleData&)> takeUnit;
     // The unit the player controls (the warner measures from it). Unset: none.
     static inline std::function<eng::GameObject*()> controlledHero;
     // Sets automatic control on a unit's controller. Unset: nothing (units without a controller).
@@ -89,7 +95,7 @@ public:
     // The test setting (Const::testHero): a role spawned twice, large, instead of the stage.
     std::int32_t testHero = 0;
 
-    // Units spawned, when no battle list is installed.
+    // Every unit this spawner made, in order.
     std::vector<eng::Ref<eng::GameObject>> spawned;
 
     // Figures of this run of the spawner (for summaries and tests).
@@ -128,7 +134,6 @@ private:
     eng::GameObject* SpawnOnce(WaveMonster& monster, bool mayReplace);
     eng::Vec3 SpawnPosition();
     bool LiveEnemyOnField();
-    std::vector<eng::Ref<eng::GameObject>>& Units();
 
     bool warnedNoSpawnPoints_ = false;
 };

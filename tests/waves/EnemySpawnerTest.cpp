@@ -464,3 +464,29 @@ TEST_F(SpawnerTest, WarnerLightsTheSideOfUnitsFarFromTheHero) {
     Frames(61);
     EXPECT_FALSE(leftArrow->ActiveSelf());
 }
+
+TEST_F(SpawnerTest, BattleHooksMakeAndReceiveTheUnits) {
+    // The battle makes the unit objects itself ("Gone" has no template, but the battle has a body
+    // for it) and keeps its own list of units; automatic control is switched on for each.
+    Plan({Group(1, 5, {{Monster(900, 1), Monster(105, 1)}})});
+    MakeSpawner();
+    std::vector<std::string> models;
+    SpawnerHooks::takeUnit = [&](const RoleData& r) -> eng::GameObject* {
+        models.push_back(r.Model);
+        auto* o = engine.Create(r.Model);
+        o->AddComponent<Role>()->showFloatingBar = false;
+        return o;
+    };
+    std::vector<Role*> joined, automatic;
+    SpawnerHooks::addUnit = [&](Role& r) { joined.push_back(&r); };
+    SpawnerHooks::setAutoMove = [&](Role& r, bool on) {
+        if (on) automatic.push_back(&r);
+    };
+    Start(1, 1);
+    ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 20));
+    EXPECT_EQ(models, (std::vector<std::string>{"Gone", "Grunt"}));
+    ASSERT_EQ(joined.size(), 2u);
+    EXPECT_EQ(joined, automatic);
+    EXPECT_EQ(spawner->stats.substitutions, 0);
+    EXPECT_EQ(joined[0]->ID(), 900);
+}
