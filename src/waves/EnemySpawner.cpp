@@ -234,7 +234,7 @@ eng::GameObject* EnemySpawner::SpawnEnemy(WaveMonster& monster) {
     return unit;
 }
 
-eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace) {
+eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace, bool planned) {
     const RoleTable& roles = DataManager::Instance().Roles();
     const RoleData* record = roles.get(monster.ID);
     eng::GameObject* obj = !record                  ? nullptr
@@ -260,11 +260,10 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace) 
         Debug::LogWarning("EnemySpawner: role " + std::to_string(was) +
                           (record ? " has no unit template \"Units/" + record->Model + "\"" : std::string(" is not in the role table")) +
                           "; replaced by " + std::to_string(monster.ID));
-        return SpawnOnce(monster, false);
+        return SpawnOnce(monster, false, planned);
     }
 
-    eng::Vec3 at = SpawnPosition();
-    obj->transform().SetPosition(at);
+    obj->transform().SetPosition(planned ? SpawnPosition() : eng::Vec3{});
 
     const RoleConfig config = CreateConfig(monster);
     Common::Hero hero = SpawnerHooks::createHero
@@ -273,7 +272,7 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace) 
     role->Init(hero, *record, RoleSide::Enemy, config, monster.Difficulty);
     role->SetMP(role->MP() + static_cast<float>(monster.MP));
 
-    const float scale = HealthScale(monster.Difficulty);
+    const float scale = planned ? HealthScale(monster.Difficulty) : 1.f;
     if (scale != 1.f) {
         role->Attributes.SetHP(role->Attributes.HP() * scale);
         role->SetHP(role->HP() * scale);
@@ -336,9 +335,42 @@ void EnemyWarner::Fields(eng::FieldVisitor& v) {
     v.Field("warnRate", warnRate);
 }
 
+// ---- debug spawner
+
+eng::GameObject* UISpawnEnemy::DoSpawn() {
+    EnemySpawner* s = spawner.Get();
+    if (!s) s = eng::World::FindObjectOfType<EnemySpawner>();
+    if (!s) {
+        Debug::LogError("UISpawnEnemy: no enemy spawner in the scene");
+        return nullptr;
+    }
+    spawner = s;
+    s->gameObject().SetActive(false);  // the wave display
+    WaveMonster m;
+    m.ID = id;
+    m.Level = level;
+    m.Stars = stars;
+    m.Difficulty = 1;
+    m.Scale = scale;
+    m.HPFactor = m.DmgPerSecFactor = 1;
+    m.MoneyReward = 1;
+    return s->SpawnOnce(m, true, false);
+}
+
+void UISpawnEnemy::Fields(eng::FieldVisitor& v) {
+    v.Field("id", id);
+    v.Field("level", level);
+    v.Field("stars", stars);
+    v.Field("scale", scale);
+    v.Field("spawner", spawner);
+}
+
 void RegisterWaveComponents() {
-    eng::ComponentRegistry::Register<EnemySpawner>("EnemySpawner");
-    eng::ComponentRegistry::Register<EnemyWarner>("EnemyWarner");
+    using eng::ComponentRegistry;
+    ComponentRegistry::Register<EnemySpawner>("EnemySpawner");
+    ComponentRegistry::Register<EnemyWarner>("EnemyWarner");
+    ComponentRegistry::Register<UISpawnEnemy>("UISpawnEnemy");
+    ComponentRegistry::Method<UISpawnEnemy>("UISpawnEnemy", "DoSpawn", [](UISpawnEnemy& c, const eng::MethodArg&) { c.DoSpawn(); });
 }
 
 } // namespace wg

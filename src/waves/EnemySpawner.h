@@ -131,7 +131,8 @@ public:
 
 private:
     eng::Routine SpawnRoutine(WaveGroup* group);
-    eng::GameObject* SpawnOnce(WaveMonster& monster, bool mayReplace);
+    friend class UISpawnEnemy;
+    eng::GameObject* SpawnOnce(WaveMonster& monster, bool mayReplace, bool planned = true);
     eng::Vec3 SpawnPosition();
     bool LiveEnemyOnField();
 
@@ -154,7 +155,21 @@ public:
     void Fields(eng::FieldVisitor& v) override;
 };
 
-// Registers EnemySpawner and EnemyWarner.
+// Debug spawner: DoSpawn hides the wave display and spawns one Normal monster of role `id` with
+// these numbers, factors 1, money 1 and no drops, at the world origin, without health scaling.
+class UISpawnEnemy : public eng::Component {
+public:
+    std::int32_t id = 105;
+    std::int32_t level = 1;
+    std::int32_t stars = 1;
+    float scale = 1;
+    eng::Ref<EnemySpawner> spawner;  // the wave display's spawner; found in the scene when unset
+
+    eng::GameObject* DoSpawn();
+    void Fields(eng::FieldVisitor& v) override;
+};
+
+// Registers EnemySpawner, EnemyWarner and UISpawnEnemy.
 void RegisterWaveComponents();
 
 } // namespace wg

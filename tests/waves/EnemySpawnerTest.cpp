@@ -490,3 +490,41 @@ TEST_F(SpawnerTest, BattleHooksMakeAndReceiveTheUnits) {
     EXPECT_EQ(spawner->stats.substitutions, 0);
     EXPECT_EQ(joined[0]->ID(), 900);
 }
+
+TEST_F(SpawnerTest, TestHeroSpawnsTwiceLargeAndNothingElse) {
+    Plan({Group(1, 1, {{Monster(105, 1), Monster(111, 1)}, {Monster(112, 1)}})});
+    MakeSpawner();
+    spawner->testHero = 113;
+    Start(1, 1);
+    EXPECT_FLOAT_EQ(spawner->WaveCountdown(), 1) << "the first countdown is short";
+    EXPECT_FLOAT_EQ(spawner->timeBetweenWaves, 5);
+    ASSERT_TRUE(RunUntil([&] { return spawner->stats.enemiesSpawned >= 2; }, 15));
+    Frames(600);
+    ASSERT_EQ(Units().size(), 2u);
+    EXPECT_EQ(Units()[0]->ID(), 113);
+    EXPECT_EQ(Units()[1]->ID(), 113);
+    EXPECT_NEAR(Units()[1]->transform().LocalScale().y / Units()[0]->transform().LocalScale().y, 2.5f / 1.5f, 1e-4);
+    EXPECT_EQ(spawner->State(), Spawn::SPAWNING) << "the routine ends without releasing the rest";
+}
+
+TEST_F(SpawnerTest, DebugSpawnerMakesOnePlainNormalEnemyAtTheOrigin) {
+    Plan({Group(1, 1, {{Monster(105, 1)}})});
+    MakeSpawner();
+    spawner->diminishment = 0.6f;  // a chapter 1 battle ran before
+    auto* debug = engine.Create("Debug")->AddComponent<UISpawnEnemy>();
+    debug->id = 111;
+    debug->level = 3;
+    eng::GameObject* o = debug->DoSpawn();
+    ASSERT_NE(o, nullptr);
+    Role* r = o->GetComponent<Role>();
+    EXPECT_EQ(r->ID(), 111);
+    EXPECT_EQ(r->Hero.level, 3);
+    EXPECT_EQ(r->Difficulty, 1);
+    EXPECT_TRUE(r->rewards.empty());
+    EXPECT_EQ(o->transform().Position(), (eng::Vec3{0, 0, 0}));
+    WaveMonster epic = Monster(111, 3);  // Epic is never scaled
+    epic.Level = 3;
+    Role* ref = spawner->SpawnEnemy(epic)->GetComponent<Role>();
+    EXPECT_FLOAT_EQ(r->HP(), ref->HP()) << "no health scaling, although a Normal wave enemy would have 60 %";
+    EXPECT_FALSE(spawnerObj->ActiveSelf()) << "the wave display is hidden";
+}
