@@ -325,6 +325,9 @@ void EnemyWarner::Update() {
             for (Role* r : eng::World::FindObjectsOfType<Role>()) look(&r->gameObject());
         }
     }
+    leftLit += left;
+    rightLit += right;
+    if ((left || right) && firstLitFrame == 0) firstLitFrame = eng::Time::frameCount();
     if (eng::GameObject* l = leftWarner.Get()) l->SetActive(left);
     if (eng::GameObject* r = rightWarner.Get()) r->SetActive(right);
 }

@@ -150,6 +150,10 @@ public:
     float warnRate = 1;
     float lastWarnTime = 0;
 
+    // Checks that lit each arrow, and the frame of the first lit check (0: none yet).
+    int leftLit = 0, rightLit = 0;
+    std::uint64_t firstLitFrame = 0;
+
     void Start() override;
     void Update() override;
     void Fields(eng::FieldVisitor& v) override;

@@ -459,6 +459,9 @@ TEST_F(SpawnerTest, WarnerLightsTheSideOfUnitsFarFromTheHero) {
     EXPECT_FALSE(leftArrow->ActiveSelf());
     Frames(60);
     EXPECT_TRUE(leftArrow->ActiveSelf());
+    EXPECT_EQ(warner->leftLit, 2);
+    EXPECT_EQ(warner->rightLit, 1);
+    EXPECT_GT(warner->firstLitFrame, 0u);
     // Units returned to their pool (inactive) do not count.
     unit->SetActive(false);
     Frames(61);
