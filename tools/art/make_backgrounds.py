@@ -19,7 +19,8 @@ import sys
 
 W, H = 2400, 1000
 # Rows of the board each layer keeps (top, height). The chapter templates place the layers with
-# their centres at world y 3.0 (far), 0.75 (middle) and -3.5 (near), at depths 9, 5 and 2.
+# their centres at world y 3.6 (far), 1.95 (middle) and -2.3 (near), at depths 9, 5 and 2: the
+# ground reaches up to y 0.7, behind the units standing on the field (y -2 to 0.5).
 FAR_CROP = (0, 700)
 MID_CROP = (150, 550)
 NEAR_CROP = (400, 600)
