@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "account/AccountComponents.h"
+#include "camera/CameraComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/OnScreenControls.h"
@@ -11,6 +12,7 @@
 #include "runtime/RuntimeComponents.h"
 #include "skills/SkillComponents.h"
 #include "ui/UiScreens.h"
+#include "waves/EnemySpawner.h"
 #include "waves/WaveCompiler.h"
 
 namespace wg {
@@ -30,6 +32,8 @@ void RegisterAllComponents() {
     RegisterCombatComponents();
     RegisterSkillComponents();
     RegisterUiScreens();
+    RegisterCameraComponents();
+    RegisterWaveComponents();
     InstallWaveCompiler();
 }
 

@@ -1,5 +1,6 @@
 #include "app/Scenes.h"
 
+#include "camera/Camera2DFollow.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -40,6 +41,11 @@ void BuildMain() {
     eng::GameObject* camera = eng::World::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->AddComponent<eng::Camera>();
+    camera->transform().SetPosition({0, 0.4f, -10});
+    camera->AddComponent<Camera2DFollow>();
+    // The battlefield: the first chapter's background, the spawn points and the wave object.
+    for (const char* path : {"Backgrounds/Background_1", "Scenes/Battlefield"})
+        if (auto t = eng::Resources::LoadTemplate(path)) t->Instantiate();
 }
 
 } // namespace
