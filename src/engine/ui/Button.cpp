@@ -6,6 +6,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 namespace eng {
@@ -31,8 +32,10 @@ Graphic* Button::Target() const {
     return GetComponent<Graphic>();
 }
 
+bool Button::IsInteractable() const { return interactable && CanvasGroup::AllowsInteraction(gameObject()); }
+
 void Button::OnPointerDown(PointerEventData&) {
-    if (interactable) ++pressedBy_;
+    if (IsInteractable()) ++pressedBy_;
 }
 
 void Button::OnPointerUp(PointerEventData&) {
@@ -40,7 +43,7 @@ void Button::OnPointerUp(PointerEventData&) {
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (interactable) onClick.Invoke();
+    if (IsInteractable()) onClick.Invoke();
 }
 
 void Button::OnDisable() {
@@ -49,7 +52,7 @@ void Button::OnDisable() {
 }
 
 void Button::LateUpdate() {
-    if (Graphic* g = Target()) g->tint = !interactable ? disabledColor : IsPressed() ? pressedColor : normalColor;
+    if (Graphic* g = Target()) g->tint = !IsInteractable() ? disabledColor : IsPressed() ? pressedColor : normalColor;
 }
 
 void Button::Awake() {
