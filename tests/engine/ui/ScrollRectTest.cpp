@@ -127,4 +127,20 @@ TEST_F(ScrollRectTest, InertiaCarriesOnAndSlowsDownEvenWhenTheGameIsFrozen) {
     EXPECT_EQ(scroll->velocity.y, 0) << "slow enough: stopped";
 }
 
+TEST_F(ScrollRectTest, ASecondPointerDoesNotTakeOverTheDrag) {
+    scroll->inertia = false;
+    scroll->movementType = MovementType::Unrestricted;
+    EventSystem::PointerDown(1, {50, 50});
+    EventSystem::PointerDown(2, {20, 50});
+    EventSystem::PointerMove(1, {50, 70});
+    EventSystem::PointerMove(2, {20, 10});
+    EXPECT_NEAR(content->anchoredPosition.y, 20, 1e-3);
+    EventSystem::PointerUp(2, {20, 10});
+    EXPECT_TRUE(scroll->IsDragging()) << "the first pointer still holds it";
+    EventSystem::PointerMove(1, {50, 90});
+    EXPECT_NEAR(content->anchoredPosition.y, 40, 1e-3);
+    EventSystem::PointerUp(1, {50, 90});
+    EXPECT_FALSE(scroll->IsDragging());
+}
+
 } // namespace
