@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TemplateCalls.h"
 
 namespace eng {
 
@@ -64,6 +65,11 @@ void Toggle::OnPointerClick(PointerEventData&) {
     SetIsOn(!isOn_);
 }
 
+void Toggle::Awake() {
+    for (const std::string& call : calls_)
+        if (auto fn = BindTemplateCall(*this, call)) onValueChanged.AddListener([fn](bool on) { fn(on); });
+}
+
 void Toggle::OnEnable() {
     UpdateVisuals();
     if (ToggleGroup* g = group()) {
@@ -95,6 +101,7 @@ void Toggle::Fields(FieldVisitor& v) {
     v.Field("normalColor", normalColor);
     v.Field("pressedColor", pressedColor);
     v.Field("disabledColor", disabledColor);
+    v.Field("onValueChanged", calls_);
 }
 
 void ToggleGroup::Register(Toggle* t) {

@@ -6,6 +6,9 @@
 // Toggles that name the same ToggleGroup are exclusive: turning one on turns the others off (each
 // raising its change). Unless the group allows switching off, a click on the toggle that is on
 // leaves it on, so one stays chosen.
+// Templates can name change calls as buttons name click calls (TemplateCalls.h):
+// "onValueChanged": ["Window:UIOptions.SignIn"]; a call without its own argument gets the new value.
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -43,6 +46,7 @@ public:
     void OnPointerUp(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -51,6 +55,7 @@ public:
 
 private:
     Graphic* Target() const;
+    std::vector<std::string> calls_;
     void UpdateVisuals();
     Ref<GameObject> groupObject_;
     bool isOn_ = false;
