@@ -143,4 +143,40 @@ TEST_F(CanvasModeTest, CameraCanvasesAreDrawnUnderTheOverlays) {
     EXPECT_FALSE(hit->transform().IsChildOf(camera->transform()));
 }
 
+TEST_F(CanvasModeTest, PivotAsAWorldPointFollowsTheCanvasMode) {
+    // A 10x10 element centred at canvas point (70, 60) of a 100x100 screen canvas: screen (70, 60).
+    auto element = [&](RenderMode mode) {
+        GameObject* o = engine.Create("Canvas");
+        o->AddComponent<RectTransform>();
+        Canvas* c = o->AddComponent<Canvas>();
+        c->renderMode = mode;
+        c->worldCamera = cam;
+        c->referenceResolution = {100, 100};
+        GameObject* e = engine.Create("e");
+        e->transform().SetParent(&o->transform(), false);
+        auto* rt = e->AddComponent<RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0, 0};
+        rt->anchoredPosition = {70, 60};
+        rt->sizeDelta = {10, 10};
+        return rt;
+    };
+    Vec3 overlay = element(RenderMode::Overlay)->WorldPivot();
+    EXPECT_FLOAT_EQ(overlay.x, 70) << "overlay: screen pixels";
+    EXPECT_FLOAT_EQ(overlay.y, 60);
+    Vec3 camera = element(RenderMode::Camera)->WorldPivot();
+    EXPECT_FLOAT_EQ(camera.x, 2) << "camera canvas: the camera's world point";
+    EXPECT_FLOAT_EQ(camera.y, 1);
+    // A world canvas: the element's pivot where the canvas puts it in the world.
+    Canvas* w = WorldCanvas({2, 1, 0.5f});
+    GameObject* e = engine.Create("e");
+    e->transform().SetParent(&w->transform(), false);
+    auto* rt = e->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {1, 1};
+    rt->sizeDelta = {};
+    Vec3 world = rt->WorldPivot();
+    EXPECT_NEAR(world.x, 3, 1e-4) << "the canvas's top-right corner";
+    EXPECT_NEAR(world.y, 1.5f, 1e-4);
+    EXPECT_FLOAT_EQ(world.z, 0.5f);
+}
+
 } // namespace
