@@ -1,6 +1,7 @@
 #include "ui/UiScreens.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/ToggleOffCheckmark.h"
 #include "ui/UIPatchNotes.h"
 
 namespace wg {
@@ -9,6 +10,7 @@ void RegisterUiScreens() {
     using eng::ComponentRegistry;
     using eng::MethodArg;
     ComponentRegistry::Register<UIPatchNotes>("UIPatchNotes");
+    ComponentRegistry::Register<ToggleOffCheckmark>("ToggleOffCheckmark");
     ComponentRegistry::Method<UIPatchNotes>("UIPatchNotes", "Close", [](UIPatchNotes& p, const MethodArg&) { p.Close(); });
 }
 

@@ -31,7 +31,7 @@ PatchNoteTable FourNotes() {
 
 class PatchNotesTest : public wgtest::RenderFixture {
 protected:
-    PatchNotesTest() : RenderFixture(960, 540) {}
+    explicit PatchNotesTest(int w = 960, int h = 540) : RenderFixture(w, h) {}
     void SetUp() override {
         RenderFixture::SetUp();
         Singleton<DataManager>::DestorySingleton();
@@ -151,6 +151,23 @@ TEST_F(PatchNotesTest, TheDimmedBackdropCatchesPointersAroundTheWindow) {
     eng::GameObject* hit = eng::EventSystem::Raycast({5, 5});
     ASSERT_NE(hit, nullptr);
     EXPECT_TRUE(hit->transform().IsChildOf(screen->transform()));
+}
+
+// The narrowest phone shape the game supports (4:3): the window still fits the screen.
+class PatchNotesNarrowTest : public PatchNotesTest {
+protected:
+    PatchNotesNarrowTest() : PatchNotesTest(720, 540) {}
+};
+
+TEST_F(PatchNotesNarrowTest, WindowAndItsControlsStayOnScreen) {
+    ASSERT_NE(Open(), nullptr);
+    for (const char* path : {"Window", "Window/Close", "Window/DoNotShow", "Window/Text"}) {
+        eng::Rect r = screen->transform().Find(path)->gameObject().GetComponent<eng::RectTransform>()->ScreenRect();
+        EXPECT_GE(r.x, 0) << path;
+        EXPECT_LE(r.xMax(), 720) << path;
+        EXPECT_GE(r.y, 0) << path;
+        EXPECT_LE(r.yMax(), 540) << path;
+    }
 }
 
 } // namespace

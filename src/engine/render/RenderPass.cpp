@@ -1,22 +1,62 @@
 #include "engine/render/RenderPass.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace eng::RenderPass {
+
+namespace {
+std::vector<WorldDrawable*>& Drawables() {
+    static std::vector<WorldDrawable*> list;
+    return list;
+}
+
+// True when `d` is drawn before the sprite `s` (strictly earlier in painter's order).
+bool Before(WorldDrawable* d, SpriteRenderer* s) {
+    if (d->WorldSortingLayer() != s->sortingLayer()) return d->WorldSortingLayer() < s->sortingLayer();
+    float zd = d->WorldDepth(), zs = s->transform().Position().z;
+    if (zd != zs) return zd > zs;
+    return d->WorldSortingOrder() < s->sortingOrder;
+}
+} // namespace
+
+void AddWorldDrawable(WorldDrawable* d) {
+    if (std::find(Drawables().begin(), Drawables().end(), d) == Drawables().end()) Drawables().push_back(d);
+}
+
+void RemoveWorldDrawable(WorldDrawable* d) { std::erase(Drawables(), d); }
+
+void SortedWorldDrawables(std::vector<WorldDrawable*>& out) {
+    out.assign(Drawables().begin(), Drawables().end());
+    std::stable_sort(out.begin(), out.end(), [](WorldDrawable* a, WorldDrawable* b) {
+        if (a->WorldSortingLayer() != b->WorldSortingLayer()) return a->WorldSortingLayer() < b->WorldSortingLayer();
+        if (a->WorldDepth() != b->WorldDepth()) return a->WorldDepth() > b->WorldDepth();
+        return a->WorldSortingOrder() < b->WorldSortingOrder();
+    });
+}
 
 void DrawWorld(Renderer& r) {
     Camera* cam = Camera::Main();
     r.Clear(cam ? cam->backgroundColor : Color::Black());
     if (!cam) return;
     static std::vector<SpriteRenderer*> order;
+    static std::vector<WorldDrawable*> extra;
     SpriteRenderer::SortedForDrawing(order);
-    for (SpriteRenderer* s : order) s->Draw(r, *cam);
+    SortedWorldDrawables(extra);
+    // Both lists are sorted; merging them keeps one painter's order.
+    size_t j = 0;
+    for (SpriteRenderer* s : order) {
+        while (j < extra.size() && Before(extra[j], s)) extra[j++]->DrawInWorld(r, *cam);
+        s->Draw(r, *cam);
+    }
+    while (j < extra.size()) extra[j++]->DrawInWorld(r, *cam);
 }
 
 void DrawImmediateLabels(Renderer& r) {

@@ -51,6 +51,9 @@ public:
     virtual void DrawGeometry(Texture* texture, const Vertex* vertices, int count, const int* indices,
                               int indexCount, BlendMode blend) = 0;
     virtual void FillRect(const Rect& dst, Color color) = 0;
+    // Limits drawing to `clip` (output pixels from the top-left, rounded outwards to whole pixels);
+    // nullptr draws everywhere again. Clear ignores it.
+    virtual void SetClipRect(const Rect* clip) = 0;
 
     // The texture of an image file (PNG, or SVG rasterised at `scale` times its own size), cached by
     // file and scale; nullptr (and one logged line) when it cannot be read.

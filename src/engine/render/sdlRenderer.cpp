@@ -198,6 +198,19 @@ public:
         SDL_RenderFillRectF(renderer_, &d);
     }
 
+    void SetClipRect(const Rect* clip) override {
+        if (!clip) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+        int x1 = static_cast<int>(std::ceil(clip->xMax())), y1 = static_cast<int>(std::ceil(clip->yMax()));
+        // An empty rectangle would switch clipping off in SDL; a clip outside the screen hides everything.
+        if (x1 <= x0 || y1 <= y0) x0 = y0 = -2, x1 = y1 = -1;
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(renderer_, &r);
+    }
+
     std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) override {
         bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
         if (!svg) scale = 1;

@@ -25,6 +25,8 @@ public:
     Listeners<> onClick;
 
     bool IsPressed() const { return pressedBy_ != 0; }
+    // interactable, and not under a canvas group that switches its controls off.
+    bool IsInteractable() const;
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;

@@ -44,11 +44,13 @@ I* As(const Ref<Component>& r) {
 } // namespace
 
 GameObject* Raycast(Vec2 screen) {
-    static std::vector<Graphic*> graphics;
-    UiPass::CollectGraphics(graphics);
-    for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-        Graphic* g = *it;
-        if (g->raycastTarget && g->IsActiveAndEnabled() && g->ScreenRect().Contains(screen)) return &g->gameObject();
+    static std::vector<UiPass::Item> items;
+    UiPass::CollectForPointer(items);
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        Graphic* g = it->graphic;
+        if (!g->raycastTarget || !it->blocksRaycasts || !g->IsActiveAndEnabled()) continue;
+        if (it->clipped && !it->clip.Contains(screen)) continue;
+        if (g->ScreenRect().Contains(screen)) return &g->gameObject();
     }
     return nullptr;
 }

@@ -32,7 +32,21 @@ public:
     RectTransform* rectTransform() const;
     // Screen pixels from the bottom-left.
     Rect ScreenRect() const;
-    Color DrawColor() const { return color * tint * material_->color; }
+    // The colour drawn: own colour, tint, material, and the alpha of the canvas groups above.
+    Color DrawColor() const {
+        Color c = color * tint * material_->color;
+        c.a *= groupAlpha_;
+        return c;
+    }
+
+    // Set by the UI pass before drawing: the product of the canvas group alphas above, and whether
+    // the canvas is mirrored (a world canvas under a negative x scale).
+    void SetInheritedDraw(float groupAlpha, bool mirrored) {
+        groupAlpha_ = groupAlpha;
+        mirrored_ = mirrored;
+    }
+    float GroupAlpha() const { return groupAlpha_; }
+    bool Mirrored() const { return mirrored_; }
 
     // Draws into `dst`, output pixels from the top-left; `scale` is screen pixels per canvas unit.
     virtual void Draw(Renderer& r, const Rect& dst, float scale) = 0;
@@ -40,7 +54,14 @@ public:
     void Fields(FieldVisitor& v) override;
 
 protected:
+    // Reflects a rectangle drawn inside `box` when the canvas is mirrored (output pixels).
+    Rect MirrorIn(const Rect& box, const Rect& r) const {
+        if (!mirrored_) return r;
+        return {box.x + box.xMax() - r.xMax(), r.y, r.w, r.h};
+    }
     std::shared_ptr<Material> material_ = Material::Default();
+    float groupAlpha_ = 1;
+    bool mirrored_ = false;
     std::string materialName_;
 };
 

@@ -79,7 +79,7 @@ void Image::Draw(Renderer& r, const Rect& dstIn, float scale) {
     } else if (type == ImageType::Sliced && sprite_->border.Any()) {
         DrawSliced(r, *tex, src, dst, scale, c, blend);
     } else {
-        r.DrawTexture(*tex, src, dst, c, blend);
+        r.DrawTexture(*tex, src, dst, c, blend, 0, {}, mirrored_);
     }
 }
 
@@ -99,7 +99,7 @@ void Image::DrawSliced(Renderer& r, Texture& t, const Rect& src, const Rect& dst
         for (int i = 0; i < 3; ++i) {
             Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             Rect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) r.DrawTexture(t, s, d, c, b);
+            if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) r.DrawTexture(t, s, MirrorIn(dst, d), c, b, 0, {}, mirrored_);
         }
 }
 
@@ -119,6 +119,7 @@ void Image::DrawFilled(Renderer& r, Texture* t, const Rect& src, const Rect& dst
                 uv = {(src.x + (p.x - dst.x) / dst.w * src.w) / t->Width(),
                       (src.y + (p.y - dst.y) / dst.h * src.h) / t->Height()};
             }
+            if (mirrored_) p.x = dst.x + dst.xMax() - p.x;
             verts.push_back({p, c, uv});
         }
         for (int i = 1; i + 1 < int(verts.size()); ++i) {
@@ -145,7 +146,8 @@ void Image::DrawFilled(Renderer& r, Texture* t, const Rect& src, const Rect& dst
         d.h *= f;
         s.h *= f;
     }
-    if (t) r.DrawTexture(*t, s, d, c, b);
+    d = MirrorIn(dst, d);
+    if (t) r.DrawTexture(*t, s, d, c, b, 0, {}, mirrored_);
     else r.FillRect(d, c);
 }
 

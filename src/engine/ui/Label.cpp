@@ -185,7 +185,8 @@ void Label::Draw(Renderer& r, const Rect& dst, float scale) {
     Rect out{std::round(x), std::round(y), w, h};
     Color mod{tint.r * material_->color.r, tint.g * material_->color.g, tint.b * material_->color.b, c.a};
     Texture& t = texture_->Variant(material_->shader);
-    r.DrawTexture(t, {0, 0, w, h}, out, mod, material_->shader == ShaderKind::Additive ? BlendMode::Additive : BlendMode::Alpha);
+    r.DrawTexture(t, {0, 0, w, h}, MirrorIn(dst, out), mod,
+                  material_->shader == ShaderKind::Additive ? BlendMode::Additive : BlendMode::Alpha, 0, {}, mirrored_);
 }
 
 void Label::Fields(FieldVisitor& v) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 
 namespace eng {
@@ -59,8 +60,24 @@ Canvas* RectTransform::RootCanvas() const {
 Rect RectTransform::ScreenRect() const {
     Rect r = CanvasRect();
     Canvas* c = RootCanvas();
-    float k = c ? c->ScaleFactor() : 1.f;
-    return {r.x * k, r.y * k, r.w * k, r.h * k};
+    return c ? c->Placement().ToScreen(r) : r;
+}
+
+Vec2 RectTransform::ScreenPivot() const {
+    Rect r = CanvasRect();
+    Vec2 p{r.x + pivot.x * r.w, r.y + pivot.y * r.h};
+    Canvas* c = RootCanvas();
+    return c ? c->Placement().ToScreen(p) : p;
+}
+
+Vec3 RectTransform::WorldPivot() const {
+    Vec2 s = ScreenPivot();
+    Canvas* c = RootCanvas();
+    Camera* cam = c ? c->EventCamera() : nullptr;
+    if (!cam) return {s.x, s.y, 0};
+    Vec3 w = cam->ScreenToWorldPoint({s.x, s.y, 0});
+    if (c->renderMode == RenderMode::World) w.z = c->transform().Position().z;
+    return w;
 }
 
 void RectTransform::Fields(FieldVisitor& v) {

@@ -23,8 +23,13 @@ public:
     Rect rect() const;
     // In the root canvas's units, from its bottom-left corner.
     Rect CanvasRect() const;
-    // In screen pixels, from the bottom-left corner of the screen.
+    // In screen pixels, from the bottom-left corner of the screen (through the root canvas's mode).
     Rect ScreenRect() const;
+    // The pivot point in screen pixels from the bottom-left.
+    Vec2 ScreenPivot() const;
+    // The pivot point as a world point: screen pixels (z 0) on an overlay canvas, the camera's world
+    // point on a camera canvas, the point in the world on a world canvas.
+    Vec3 WorldPivot() const;
     // The root canvas this object is drawn on (nullptr when there is none above it).
     Canvas* RootCanvas() const;
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace eng {
@@ -42,7 +43,7 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::MoveTo(Vec2 screen) {
-    if (!interactable) return;
+    if (!interactable || !CanvasGroup::AllowsInteraction(gameObject())) return;
     auto* rt = GetComponent<RectTransform>();
     if (!rt) return;
     Rect r = rt->ScreenRect();

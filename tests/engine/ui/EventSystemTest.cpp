@@ -117,4 +117,26 @@ TEST_F(EventSystemTest, DraggingMovesAnInteractableSlider) {
     EXPECT_EQ(s->value(), 8);
 }
 
+TEST_F(EventSystemTest, TwoPointersOnOneButtonKeepItPressedUntilBothLeave) {
+    std::vector<std::string> clicks;
+    Button* b = MakeButton("b", {0, 0, 100, 100}, clicks);
+    EventSystem::PointerDown(1, {20, 50});
+    EventSystem::PointerDown(2, {80, 50});
+    EventSystem::PointerUp(1, {20, 50});
+    EXPECT_TRUE(b->IsPressed());
+    // The second pointer leaves the button before it is released: no click from it.
+    EventSystem::PointerMove(2, {150, 50});
+    EventSystem::PointerUp(2, {150, 50});
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"b"}));
+    // Hidden while pressed, the button forgets the press; a release while hidden clicks nothing.
+    EventSystem::PointerDown(3, {50, 50});
+    b->gameObject().SetActive(false);
+    EXPECT_FALSE(b->IsPressed());
+    EventSystem::PointerUp(3, {50, 50});
+    b->gameObject().SetActive(true);
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"b"}));
+}
+
 } // namespace

@@ -63,4 +63,75 @@ TEST_F(ToggleTest, NotInteractableIgnoresClicksButCanBeSet) {
     EXPECT_EQ(changes, (std::vector<bool>{true}));
 }
 
+// Three toggles side by side in one group; each records its changes.
+class ToggleGroupTest : public wgtest::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        GameObject* row = Element("row", {0, 0, 90, 30});
+        group = row->AddComponent<ToggleGroup>();
+        for (int i = 0; i < 3; ++i) {
+            GameObject* o = Element("t" + std::to_string(i), {30.f * i, 0, 30, 30}, row);
+            o->AddComponent<Image>();
+            o->SetActive(false);
+            Toggle* t = o->AddComponent<Toggle>();
+            t->SetGroup(group);
+            t->onValueChanged.AddListener([this, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
+            o->SetActive(true);
+            toggles.push_back(t);
+        }
+    }
+    void TearDown() override { EventSystem::Reset(); }
+    void Click(int i) {
+        Vec2 p{30.f * i + 15, 15};
+        EventSystem::PointerDown(EventSystem::kMousePointer, p);
+        EventSystem::PointerUp(EventSystem::kMousePointer, p);
+    }
+    std::vector<bool> States() const {
+        std::vector<bool> out;
+        for (Toggle* t : toggles) out.push_back(t->isOn());
+        return out;
+    }
+
+    ToggleGroup* group = nullptr;
+    std::vector<Toggle*> toggles;
+    std::vector<std::string> log;
+};
+
+TEST_F(ToggleGroupTest, TurningOneOnTurnsTheOthersOff) {
+    Click(0);
+    Click(2);
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(log, (std::vector<std::string>{"0+", "0-", "2+"}));
+    EXPECT_EQ(group->FirstActiveToggle(), toggles[2]);
+}
+
+TEST_F(ToggleGroupTest, TheChosenOneStaysOnUnlessSwitchingOffIsAllowed) {
+    Click(1);
+    Click(1);
+    EXPECT_EQ(States(), (std::vector<bool>{false, true, false}));
+    group->allowSwitchOff = true;
+    Click(1);
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(group->AnyTogglesOn());
+    EXPECT_EQ(group->FirstActiveToggle(), nullptr);
+}
+
+TEST_F(ToggleGroupTest, SettingWithoutNotifyLeavesTheOthersAndInactiveTogglesLeaveTheGroup) {
+    toggles[0]->SetIsOn(true);
+    toggles[1]->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(States(), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(group->FirstActiveToggle(), toggles[0]);
+    toggles[0]->gameObject().SetActive(false);
+    EXPECT_EQ(group->Toggles().size(), 2u);
+    EXPECT_EQ(group->FirstActiveToggle(), toggles[1]);
+    group->SetAllTogglesOff();
+    EXPECT_FALSE(group->AnyTogglesOn());
+    // Coming back on while on, it turns the group's others off.
+    toggles[2]->SetIsOn(true);
+    toggles[0]->SetIsOnWithoutNotify(true);
+    toggles[0]->gameObject().SetActive(true);
+    EXPECT_EQ(States(), (std::vector<bool>{true, false, false}));
+}
+
 } // namespace
