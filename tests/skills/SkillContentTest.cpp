@@ -200,6 +200,9 @@ TEST_F(ShippedSkills, EachSkillStrikesOrHelpsAndEveryEffectComesBack) {
                 EXPECT_LT(foe->HP(), 5000) << "the foe is struck";
             }
             RunFor(4);
+            // Buff effects stay out while their buff runs; they come back when it expires.
+            for (int t = 0; t < 60 && !(hero->Buffs.empty() && foe->Buffs.empty() && mate->Buffs.empty()); ++t)
+                RunFor(1);
             EXPECT_EQ(OutTotal(), 0) << "every effect back in its pool";
             engine.Destroy(&hero->gameObject());
             engine.Destroy(&foe->gameObject());
