@@ -11,6 +11,7 @@
 #include "combat/RoleController.h"
 #include "data/DataManager.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -43,6 +44,7 @@ struct UnitStats {
     std::map<std::string, int> casts;
     std::map<std::string, int> cancelled;  // casts interrupted before their hit moment
     std::map<std::string, std::uint64_t> firstCast;  // frame of each skill's first cast
+    std::uint64_t lastCastFrame = UINT64_MAX;
 };
 
 struct SandboxState {
@@ -186,13 +188,21 @@ Role* SpawnSandboxUnit(int id, RoleSide side, eng::Vec2 at) {
 
 namespace {
 
-// Follows the hero along the field, and asks for the hero's chosen skill.
+// Asks for the hero's chosen skill after the controllers had their frame (one start a frame, as
+// with the player's keys), and follows the hero along the field.
 class SandboxDirector : public eng::Component {
 public:
-    void Update() override {
+    void LateUpdate() override {
+        Request();
+        Follow();
+    }
+
+private:
+    void Request() {
         const std::string& name = State().setup.cast;
         Role* hero = State().hero.Get();
         if (name.empty() || !hero || !hero->IsAlive()) return;
+        if (const UnitStats* st = StatsOf(hero); st && st->lastCastFrame == eng::Time::frameCount()) return;
         auto* c = hero->gameObject().GetComponent<RoleController>();
         const float now = eng::Time::time();
         if (!c || c->TargetLost() || now < hero->roleState.Immobilized || now < hero->roleState.Jump ||
@@ -206,7 +216,7 @@ public:
                 return;
             }
     }
-    void LateUpdate() override {
+    void Follow() {
         Role* hero = State().hero.Get();
         if (!hero) return;
         eng::Vec3 p = transform().Position();
@@ -219,6 +229,7 @@ void InstallHooks() {
     RoleController::battleUnits = [] { return &State().units; };
     RoleController::skillStarted = [](RoleController& c, RoleSkill& skill) {
         if (UnitStats* s = StatsOf(c.role())) {
+            s->lastCastFrame = eng::Time::frameCount();
             if (++s->casts[skill.skillName] == 1) s->firstCast[skill.skillName] = eng::Time::frameCount();
         }
     };
@@ -256,16 +267,20 @@ void BuildSandbox() {
     camera->SetTag("MainCamera");
     auto* cam = camera->AddComponent<eng::Camera>();
     cam->orthographicSize = 3.79f;
-    camera->transform().SetPosition({0, 1.2f, -10});
+    camera->transform().SetPosition({0, 0.4f, -10});
     camera->AddComponent<SandboxDirector>();
     st.camera = eng::Ref<eng::GameObject>(camera);
+    // The first chapter's field behind the fight, when it is shipped.
+    if (auto background = eng::Resources::LoadTemplate("Backgrounds/Background_1")) background->Instantiate();
 
-    st.hero = eng::Ref<Role>(SpawnSandboxUnit(st.setup.hero, RoleSide::Player, {0, 0}));
+    // The band of ground the battle's spawn points use (y from -1.6 to -0.4).
+    constexpr float kGround = -1.f;
+    st.hero = eng::Ref<Role>(SpawnSandboxUnit(st.setup.hero, RoleSide::Player, {0, kGround}));
     // Enemies come from both sides in turn, a little apart and at different heights.
     for (std::size_t i = 0; i < st.setup.enemies.size(); ++i) {
         const float side = i % 2 == 0 ? 1.f : -1.f;
         const float x = side * (5.f + static_cast<float>(i / 2) * 1.2f);
-        const float y = static_cast<float>(static_cast<int>((i * 3) % 5) - 2) * 0.3f;
+        const float y = kGround + static_cast<float>(static_cast<int>((i * 3) % 5) - 2) * 0.3f;
         SpawnSandboxUnit(st.setup.enemies[i], RoleSide::Enemy, {x, y});
     }
     st.poolsAtStart = PoolCounts();
