@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int kPerSide = 50;
-constexpr int kFrames = 60 * 60;  // 60 s of game time
+constexpr int kFrames = 60 * 60;            // 60 s of game time
+constexpr int kBackgroundFrames = 60 * 10;  // 10 s
 constexpr int kHeroes[] = {46, 33, 35, 100050};
 constexpr int kEnemies[] = {105, 111, 112, 113, 26, 100024};
 
@@ -30,7 +31,15 @@ struct Figures {
     int standIns = 0;  // units without their template (plain bodies: no animator, one sprite)
 };
 
-void LayOutField() {
+struct View {
+    float orthographicSize;
+    float y;
+    bool background;
+};
+constexpr View kCrowd{7, 0, false};
+constexpr View kBattle{3.79f, 0.4f, true};
+
+void LayOutField(const View& view) {
     wg::SandboxSetup setup;
     setup.hero = kHeroes[0];
     wg::BeginSandboxField(setup);
@@ -39,7 +48,7 @@ void LayOutField() {
     cam->AddComponent<eng::Camera>()->orthographicSize = 7;
     cam->transform().SetPosition({0, 0, -10});
     for (int i = 0; i < kPerSide; ++i) {
-        const float y = static_cast<float>(i % 10) * 0.3f - 1.5f;
+        const float y = static_cast<float>(i % 10) * 0.13f - 1.6f;  // the battle's band of ground
         const float x = 2.f + static_cast<float>(i / 10) * 1.5f;
         wg::SpawnSandboxUnit(kHeroes[i % 4], wg::RoleSide::Player, {-x, y});
         wg::SpawnSandboxUnit(kEnemies[i % 6], wg::RoleSide::Enemy, {x, y});
@@ -47,20 +56,20 @@ void LayOutField() {
 }
 
 template <class FrameFn>
-Figures Fight(FrameFn frame) {
+Figures Fight(const View& view, int frames, FrameFn frame) {
     eng::Random::InitState(1);
-    LayOutField();
+    LayOutField(view);
     Figures f;
     frame();  // first frame: starts and caches
     auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         auto a = std::chrono::steady_clock::now();
         frame();
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
         if (ms > f.worstMs) f.worstMs = ms;
     }
     auto t1 = std::chrono::steady_clock::now();
-    f.msPerFrame = std::chrono::duration<double, std::milli>(t1 - t0).count() / kFrames;
+    f.msPerFrame = std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
     f.fightingAtEnd = wg::SandboxUnitsFighting();
     const eng::Json summary = wg::SandboxSummary();
     for (const auto& u : summary["units"])
@@ -90,21 +99,29 @@ int main() {
     wg::RegisterAllComponents();
     if (!wg::LoadTablesNow()) return 1;
 
-    Figures logic, drawn;
+    Figures logic, drawn, battle;
     {
         eng::Engine engine;
-        logic = Fight([&engine] { engine.Frame(1.f / 60); });
+        logic = Fight(kCrowd, kFrames, [&engine] { engine.Frame(1.f / 60); });
     }
     {
         eng::Engine engine;
         eng::AppHost host({.headless = true});
         if (!host.Ok()) return 1;
-        drawn = Fight([&host] { host.Frame(); });
+        drawn = Fight(kCrowd, kFrames, [&host] { host.Frame(); });
+    }
+    {
+        eng::Engine engine;
+        eng::AppHost host({.headless = true});
+        if (!host.Ok()) return 1;
+        battle = Fight(kBattle, kBackgroundFrames, [&host] { host.Frame(); });
     }
     std::printf("BENCH battle.logic_ms %.3f ms\n", logic.msPerFrame);
     std::printf("BENCH battle.logic_worst_ms %.3f ms\n", logic.worstMs);
     std::printf("BENCH battle.draw_ms %.3f ms\n", drawn.msPerFrame);
     std::printf("BENCH battle.draw_worst_ms %.3f ms\n", drawn.worstMs);
+    std::printf("BENCH battle.draw_background_ms %.3f ms\n", battle.msPerFrame);
+    std::printf("BENCH battle.draw_background_worst_ms %.3f ms\n", battle.worstMs);
     std::printf("BENCH battle.units_fighting_at_end %zu units\n", logic.fightingAtEnd);
     std::printf("BENCH battle.stand_in_units %d units\n", logic.standIns);
     std::printf("BENCH battle.frame_budget_ms %.3f ms\n", 1000.0 / 60);
