@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -56,6 +57,21 @@ void CompositeOver(std::vector<uint8_t>& dst, int dw, int dh, SDL_Surface* src, 
     SDL_UnlockSurface(src);
 }
 
+// Mirrors a 32-bit surface in place, left to right and/or top to bottom.
+void MirrorPixels(SDL_Surface* surface, int flip) {
+    if (!flip) return;
+    SDL_LockSurface(surface);
+    auto row = [surface](int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch);
+    };
+    const int w = surface->w, h = surface->h;
+    if (flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < h; ++y) std::reverse(row(y), row(y) + w);
+    if (flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < h / 2; ++y) std::swap_ranges(row(y), row(y) + w, row(h - 1 - y));
+    SDL_UnlockSurface(surface);
+}
+
 class SdlTexture final : public Texture {
 public:
     SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, std::string path, float scale, uint32_t backend)
@@ -73,10 +89,55 @@ public:
         }
     }
     ~SdlTexture() override {
-        if (texture_ && backend_ == g_liveBackend) SDL_DestroyTexture(texture_);
+        if (backend_ == g_liveBackend) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            for (SDL_Texture* m : mirrors_)
+                if (m) SDL_DestroyTexture(m);
+            if (scaled_) SDL_DestroyTexture(scaled_);
+        }
         SDL_FreeSurface(surface_);
     }
     SDL_Texture* Native() const { return texture_; }
+
+    // The whole texture resampled to w x h, for large textures that the software renderer would
+    // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
+    // once the same size has been asked for on two draws in a row, so a size that changes every
+    // frame (a zoom easing in) costs nothing extra; one size is kept at a time.
+    SDL_Texture* Resampled(int w, int h, int flip) {
+        if (w == scaledW_ && h == scaledH_ && flip == scaledFlip_) {
+            if (!scaled_ && surface_) {
+                SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+                if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
+                    MirrorPixels(copy, flip);
+                    scaled_ = SDL_CreateTextureFromSurface(renderer_, copy);
+                    if (scaled_) SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_BLEND);
+                }
+                SDL_FreeSurface(copy);
+            }
+            return scaled_;
+        }
+        if (scaled_ && backend_ == g_liveBackend) SDL_DestroyTexture(scaled_);
+        scaled_ = nullptr;
+        scaledW_ = w;
+        scaledH_ = h;
+        scaledFlip_ = flip;
+        return nullptr;
+    }
+
+    // A copy of the texture mirrored by `flip` (SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL or both),
+    // made on first use. The software renderer builds a temporary surface for every mirrored copy
+    // it draws; a mirrored texture drawn as a plain copy avoids that.
+    SDL_Texture* Mirrored(int flip) {
+        SDL_Texture*& slot = mirrors_[static_cast<size_t>(flip - 1)];
+        if (slot || !surface_) return slot;
+        SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, surface_->format->format, 0);
+        if (!copy) return nullptr;
+        MirrorPixels(copy, flip);
+        slot = SDL_CreateTextureFromSurface(renderer_, copy);
+        SDL_FreeSurface(copy);
+        if (slot) SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+        return slot;
+    }
     SDL_Surface* Pixels() const { return surface_; }
 
     Texture& Variant(ShaderKind kind) override {
@@ -116,6 +177,9 @@ private:
     SDL_Surface* surface_;
     uint32_t backend_;
     std::array<std::unique_ptr<SdlTexture>, 4> variants_;
+    std::array<SDL_Texture*, 3> mirrors_{};
+    SDL_Texture* scaled_ = nullptr;
+    int scaledW_ = -1, scaledH_ = -1, scaledFlip_ = 0;
 };
 
 std::string FindFontFile(bool bold) {
@@ -128,12 +192,17 @@ std::string FindFontFile(bool bold) {
     return {};
 }
 
+// Drawn areas (in pixels) from which a whole-texture draw is resampled once and then copied.
+constexpr float kResampleMinArea = 512.f * 512.f;
+
 class SdlRenderer final : public Renderer {
 public:
     SdlRenderer(SDL_Renderer* r, int w, int h, SDL_Texture* target, SDL_Surface* surface)
         : renderer_(r), target_(target), surface_(surface), width_(w), height_(h), backend_(Generation()) {
         g_liveBackend = backend_;
         if (target_) SDL_SetRenderTarget(renderer_, target_);
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     ~SdlRenderer() override {
         DropTextureCache();
@@ -152,16 +221,39 @@ public:
 
     void DrawTexture(Texture& texture, const Rect& src, const Rect& dst, Color color, BlendMode blend, float angle,
                      Vec2 center, bool flipX, bool flipY) override {
-        SDL_Texture* t = static_cast<SdlTexture&>(texture).Native();
+        auto& native = static_cast<SdlTexture&>(texture);
+        SDL_Texture* t = native.Native();
         if (!t) return;
+        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+        if (software_ && angle == 0 && s.x == 0 && s.y == 0 && s.w == native.Width() && s.h == native.Height() &&
+            d.w * d.h >= kResampleMinArea) {
+            const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
+            if (w != s.w || h != s.h) {
+                if (SDL_Texture* r = native.Resampled(w, h, flip)) {
+                    t = r;
+                    s = SDL_Rect{0, 0, w, h};
+                    d.w = static_cast<float>(w);
+                    d.h = static_cast<float>(h);
+                    flip = 0;
+                }
+            }
+        }
+        if (software_ && angle == 0 && flip != 0) {
+            if (SDL_Texture* m = native.Mirrored(flip)) {
+                // The same source rectangle, read from the mirrored copy.
+                if (flip & SDL_FLIP_HORIZONTAL) s.x = native.Width() - s.x - s.w;
+                if (flip & SDL_FLIP_VERTICAL) s.y = native.Height() - s.y - s.h;
+                t = m;
+                flip = 0;
+            }
+        }
         Color c = Saturate(color);
         SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
         SDL_SetTextureAlphaMod(t, ColorByte(c.a));
         SDL_SetTextureBlendMode(t, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                   static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
-        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
-        int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
         if (angle == 0 && flip == 0) {
             SDL_RenderCopyF(renderer_, t, &s, &d);
         } else {
@@ -366,6 +458,7 @@ private:
     SDL_Surface* surface_;
     int width_, height_;
     uint32_t backend_;
+    bool software_ = false;  // SDL's software renderer, where mirrored copies are drawn from cached textures
     std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
     std::map<int, TTF_Font*> fonts_;
     mutable std::string fontFiles_[2];
