@@ -316,6 +316,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(root);
     WriteResources(root);
     eng::Application::SetResourcesPath(root.string());
+    eng::Application::SetPersistentDataPath((root / "user").string());  // the log files go there
     eng::Application::SetHeadless(true);
     wg::RegisterAllComponents();
     SetTables();
