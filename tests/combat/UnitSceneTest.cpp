@@ -17,6 +17,7 @@
 #include "combat/CombatHooks.h"
 #include "combat/FloatingBar.h"
 #include "combat/Role.h"
+#include "combat/RoleController.h"
 #include "data/DataManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/AppHost.h"
@@ -123,9 +124,11 @@ protected:
         return r;
     }
 
+    // Turns a unit; its controller mirrors the unit (and turns its bar back) at the next step.
     static void Face(Role& r, int direction) {
-        eng::Vec3 s = r.transform().LocalScale();
-        r.transform().SetLocalScale({std::fabs(s.x) * static_cast<float>(direction), s.y, s.z});
+        auto* c = r.gameObject().GetComponent<RoleController>();
+        ASSERT_NE(c, nullptr) << r.Data.Model << " has no controller";
+        c->direction = direction;
     }
 
     // Runs frames for `seconds` of game time, advancing the buffs of units without a driving
