@@ -232,8 +232,20 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     }
     Shot("units-fallen");
 
-    // About 2 s of death animation and 2 s of fading later every enemy is back in its pool.
-    Run(3.8f);
+    // After about 2 s of death animation the bodies fade, every part with them.
+    Run(2.0f);
+    for (Role* e : {brute, archer, boss}) {
+        EXPECT_LT(e->Alpha(), 0.95f) << e->Data.Model;
+        EXPECT_GT(e->Alpha(), 0.1f) << e->Data.Model;
+        EXPECT_TRUE(e->gameObject().ActiveSelf());
+        std::vector<eng::SpriteRenderer*> parts;
+        e->gameObject().GetComponentsInChildren(parts);
+        for (auto* p : parts)
+            if (!p->transform().IsChildOf(e->floatingBar->transform()) && p->sharedMaterial()->color.a != e->Alpha())
+                ADD_FAILURE() << e->Data.Model << "/" << p->gameObject().Name() << " does not fade with its unit";
+    }
+    // And once faded, every enemy is back in its pool.
+    Run(1.8f);
     for (const char* model : {"M111", "M112", "M113"}) {
         const auto& pool = RolePool(model);
         EXPECT_EQ(pool.totalObjCount, 1) << model;
