@@ -194,8 +194,9 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     // Mid-fight: every enemy is hurt, two are under control effects, the hero is shielded and
     // boosted and swings.
     for (Role* e : {brute, archer, boss}) EXPECT_EQ(e->DamageRole(InjuryType::AttackDamage, 120, hero), DamageResult::Damage);
-    brute->AddBuff(SkillsEffects::stun, 3, {}, hero, 0);
-    archer->AddBuff(SkillsEffects::freeze, 3, {}, hero, 0);
+    // (control effects outlast the units, so that their end with the unit shows)
+    brute->AddBuff(SkillsEffects::stun, 20, {}, hero, 0);
+    archer->AddBuff(SkillsEffects::freeze, 20, {}, hero, 0);
     hero->AddBuff(SkillsEffects::immune, 3, {}, hero, 0);
     hero->AddBuff(SkillsEffects::attackUp, 3, {}, hero, 0);
     boss->RoleAnimator()->SetTrigger("Hitted");
@@ -238,11 +239,10 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
         EXPECT_LT(e->Alpha(), 0.95f) << e->Data.Model;
         EXPECT_GT(e->Alpha(), 0.1f) << e->Data.Model;
         EXPECT_TRUE(e->gameObject().ActiveSelf());
-        std::vector<eng::SpriteRenderer*> parts;
-        e->gameObject().GetComponentsInChildren(parts);
-        for (auto* p : parts)
-            if (!p->transform().IsChildOf(e->floatingBar->transform()) && p->sharedMaterial()->color.a != e->Alpha())
-                ADD_FAILURE() << e->Data.Model << "/" << p->gameObject().Name() << " does not fade with its unit";
+        ASSERT_GE(e->listMat.size(), 5u);
+        for (auto& part : e->listMat)
+            if (part->sharedMaterial()->color.a != e->Alpha())
+                ADD_FAILURE() << e->Data.Model << "/" << part->gameObject().Name() << " does not fade with its unit";
     }
     // And once faded, every enemy is back in its pool.
     Run(1.8f);
@@ -252,6 +252,9 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
         ASSERT_EQ(pool.available.size(), 1u) << model << " did not go back to its pool";
         EXPECT_FALSE(pool.available.front()->ActiveSelf());
     }
+    // The stun and the freeze they died with ended with them, and their visuals are back.
+    for (const char* fx : {"fx_stunStars", "fx_Iceblock"}) EXPECT_EQ(FxPool(fx).available.size(), 1u) << fx;
+    for (Role* e : {brute, archer, boss}) EXPECT_TRUE(e->Buffs.empty()) << e->Data.Model;
     EXPECT_EQ(RolePool("C046").available.size(), 0u);
     EXPECT_TRUE(hero->gameObject().ActiveSelf());
     EXPECT_EQ(credits, 0) << "nothing is credited before the loot is walked over";
@@ -281,8 +284,7 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     }
     for (const char* fx : {"fx_shield", "fx_attackUp"}) EXPECT_EQ(FxPool(fx).available.size(), 1u) << fx;
 
-    // A unit taken again from its pool is the same object, standing and opaque, and the stun it
-    // died with is gone with its visual.
+    // A unit taken again from its pool is the same object, standing and opaque.
     Role* again = Spawn("M111", 111, RoleSide::Enemy, {0.5f, 0});
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again, brute);
@@ -292,7 +294,6 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     EXPECT_EQ(again->RoleAnimator()->GetCurrentStateName(), "Idle");
     EXPECT_EQ(RolePool("M111").totalObjCount, 1);
     EXPECT_TRUE(again->Buffs.empty());
-    EXPECT_EQ(FxPool("fx_stunStars").available.size(), 1u);
 }
 
 // The other buff visuals and every pickup on the field: sleep and stone on two enemies, the five
