@@ -22,8 +22,6 @@ from svgkit import (INK, circle, ellipse, hi, line, poly, rect, rotate, sprite_f
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "content", "Resources", "Units")
 TABLES = os.path.join(ROOT, "content", "tables")
-# The driving component is written into the templates once the game has it.
-WITH_CONTROLLER = os.path.exists(os.path.join(ROOT, "src", "combat", "RoleController.h"))
 
 RIG, TORSO = "Rig", "Rig/Torso"
 LF, LB = "Rig/LegFront", "Rig/LegBack"
@@ -586,9 +584,9 @@ def template(model, rig, info):
     comps = [{"type": "Role", "showFloatingBar": True, "sharedMaterial": "Sprites/Default"},
              {"type": "Rigidbody2D", "mass": info["mass"], "linearDamping": 4, "fixedRotation": True},
              {"type": "CapsuleCollider2D", "size": [w, h], "offset": [0, round(h / 2, 3)], "direction": 0},
-             {"type": "Animator", "controller": f"Units/{model}/{model}"}]
-    if WITH_CONTROLLER:
-        comps.append({"type": "RoleController", "RunSpeed": info["speed"], "Size": info["size"], "zDistance": 1})
+             {"type": "Animator", "controller": f"Units/{model}/{model}"},
+             # Size grows bosses (and their health bar's height) beyond the art's own size.
+             {"type": "RoleController", "RunSpeed": info["speed"], "Size": info["size"], "zDistance": 1}]
     children = [build(p) for p in roots]
     children.append({"name": "SkillPoint", "position": [round(w * 0.6, 3), round(h * 0.55, 3), 0]})
     return {"name": model, "components": comps, "children": children}
