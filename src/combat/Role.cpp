@@ -588,6 +588,9 @@ eng::Routine Role::Unspawn(bool fast) {
     const float scale = SetupScale(Config);
     transform().SetLocalScale(transform().LocalScale() * (1 / scale));
     for (auto& s : skills) s->Distance /= scale;
+    // Its effects end with the unit: their visuals go back to their pools now instead of waiting,
+    // hidden inside the pooled unit, for its next setup.
+    ClearBuffs();
     removal_ = Removal::Done;
     if (CombatHooks::killRole) CombatHooks::killRole(*this, !fast);
     else ObjectPoolManager::UnspawnRole(&gameObject());

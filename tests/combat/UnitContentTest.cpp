@@ -11,6 +11,7 @@
 #include "combat/CoinObject.h"
 #include "combat/FloatingBar.h"
 #include "combat/Role.h"
+#include "combat/RoleController.h"
 #include "data/ContentCheck.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
@@ -104,6 +105,11 @@ TEST_P(UnitTemplate, LoadsWithItsPartsClipsTriggersAndSkillPoint) {
     Role* role = unit->GetComponent<Role>();
     ASSERT_NE(role, nullptr);
     EXPECT_NE(unit->GetComponent<eng::Rigidbody2D>(), nullptr);
+    auto* controller = unit->GetComponent<RoleController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_GT(controller->RunSpeed, 0);
+    EXPECT_GE(controller->Size, 0);
+    EXPECT_GT(controller->Size + controller->zDistance, 0) << "the unit would be drawn at no size";
     auto* body = unit->GetComponent<eng::CapsuleCollider2D>();
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(body->IsTrigger());

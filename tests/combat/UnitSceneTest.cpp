@@ -17,6 +17,7 @@
 #include "combat/CombatHooks.h"
 #include "combat/FloatingBar.h"
 #include "combat/Role.h"
+#include "combat/RoleController.h"
 #include "data/DataManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/app/AppHost.h"
@@ -123,9 +124,11 @@ protected:
         return r;
     }
 
+    // Turns a unit; its controller mirrors the unit (and turns its bar back) at the next step.
     static void Face(Role& r, int direction) {
-        eng::Vec3 s = r.transform().LocalScale();
-        r.transform().SetLocalScale({std::fabs(s.x) * static_cast<float>(direction), s.y, s.z});
+        auto* c = r.gameObject().GetComponent<RoleController>();
+        ASSERT_NE(c, nullptr) << r.Data.Model << " has no controller";
+        c->direction = direction;
     }
 
     // Runs frames for `seconds` of game time, advancing the buffs of units without a driving
@@ -191,8 +194,9 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     // Mid-fight: every enemy is hurt, two are under control effects, the hero is shielded and
     // boosted and swings.
     for (Role* e : {brute, archer, boss}) EXPECT_EQ(e->DamageRole(InjuryType::AttackDamage, 120, hero), DamageResult::Damage);
-    brute->AddBuff(SkillsEffects::stun, 3, {}, hero, 0);
-    archer->AddBuff(SkillsEffects::freeze, 3, {}, hero, 0);
+    // (control effects outlast the units, so that their end with the unit shows)
+    brute->AddBuff(SkillsEffects::stun, 20, {}, hero, 0);
+    archer->AddBuff(SkillsEffects::freeze, 20, {}, hero, 0);
     hero->AddBuff(SkillsEffects::immune, 3, {}, hero, 0);
     hero->AddBuff(SkillsEffects::attackUp, 3, {}, hero, 0);
     boss->RoleAnimator()->SetTrigger("Hitted");
@@ -229,14 +233,28 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     }
     Shot("units-fallen");
 
-    // About 2 s of death animation and 2 s of fading later every enemy is back in its pool.
-    Run(3.8f);
+    // After about 2 s of death animation the bodies fade, every part with them.
+    Run(2.0f);
+    for (Role* e : {brute, archer, boss}) {
+        EXPECT_LT(e->Alpha(), 0.95f) << e->Data.Model;
+        EXPECT_GT(e->Alpha(), 0.1f) << e->Data.Model;
+        EXPECT_TRUE(e->gameObject().ActiveSelf());
+        ASSERT_GE(e->listMat.size(), 5u);
+        for (auto& part : e->listMat)
+            if (part->sharedMaterial()->color.a != e->Alpha())
+                ADD_FAILURE() << e->Data.Model << "/" << part->gameObject().Name() << " does not fade with its unit";
+    }
+    // And once faded, every enemy is back in its pool.
+    Run(1.8f);
     for (const char* model : {"M111", "M112", "M113"}) {
         const auto& pool = RolePool(model);
         EXPECT_EQ(pool.totalObjCount, 1) << model;
         ASSERT_EQ(pool.available.size(), 1u) << model << " did not go back to its pool";
         EXPECT_FALSE(pool.available.front()->ActiveSelf());
     }
+    // The stun and the freeze they died with ended with them, and their visuals are back.
+    for (const char* fx : {"fx_stunStars", "fx_Iceblock"}) EXPECT_EQ(FxPool(fx).available.size(), 1u) << fx;
+    for (Role* e : {brute, archer, boss}) EXPECT_TRUE(e->Buffs.empty()) << e->Data.Model;
     EXPECT_EQ(RolePool("C046").available.size(), 0u);
     EXPECT_TRUE(hero->gameObject().ActiveSelf());
     EXPECT_EQ(credits, 0) << "nothing is credited before the loot is walked over";
@@ -266,8 +284,7 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     }
     for (const char* fx : {"fx_shield", "fx_attackUp"}) EXPECT_EQ(FxPool(fx).available.size(), 1u) << fx;
 
-    // A unit taken again from its pool is the same object, standing and opaque, and the stun it
-    // died with is gone with its visual.
+    // A unit taken again from its pool is the same object, standing and opaque.
     Role* again = Spawn("M111", 111, RoleSide::Enemy, {0.5f, 0});
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again, brute);
@@ -277,7 +294,6 @@ TEST_F(UnitScene, EnemiesDieDropLootFadeAndReturnWhileTheHeroCollectsEachPieceOn
     EXPECT_EQ(again->RoleAnimator()->GetCurrentStateName(), "Idle");
     EXPECT_EQ(RolePool("M111").totalObjCount, 1);
     EXPECT_TRUE(again->Buffs.empty());
-    EXPECT_EQ(FxPool("fx_stunStars").available.size(), 1u);
 }
 
 // The other buff visuals and every pickup on the field: sleep and stone on two enemies, the five

@@ -22,8 +22,6 @@ from svgkit import (INK, circle, ellipse, hi, line, poly, rect, rotate, sprite_f
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "content", "Resources", "Units")
 TABLES = os.path.join(ROOT, "content", "tables")
-# The driving component is written into the templates once the game has it.
-WITH_CONTROLLER = os.path.exists(os.path.join(ROOT, "src", "combat", "RoleController.h"))
 
 RIG, TORSO = "Rig", "Rig/Torso"
 LF, LB = "Rig/LegFront", "Rig/LegBack"
@@ -126,7 +124,7 @@ def warden():
              poly([(6, -4), (68, -3), (78, 0), (68, 3), (6, 4)], "#e8eef7"),
              hi(line, [(10, 0), (66, 0)], "#9fb0c8", 1.6)]
     r.part(WEAPON, (0, px(-34)), 38, sword, rot=42)
-    return r, dict(weapon="blade", height=1.34, mass=40, size=0, speed=1.0, collider=(0.5, 1.05),
+    return r, dict(mass=40, size=0, speed=1.0, collider=(0.5, 1.05),
                    kinds={"Attack": "slash", "Skill1": "heavy", "Skill2": "warcry", "Ult": "spin"}, combo=True)
 
 
@@ -153,11 +151,11 @@ def ranger():
     r.part(HEAD, (0, px(40)), 30, head)
     r.part(AB, (px(-6), px(35)), 14, arm(33, 11, dark, skin, leather), rot=-10)
     r.part(AF, (px(6), px(35)), 40, arm(33, 11, tunic, skin, leather), rot=10)
-    bow = [line(arc_points(0, 30, 46, 40, 200, 340, 14), "#6b3d1e", 5),
+    bow = [line(arc_points(0, 30, 46, 40, 200, 340, 14), "#7a4624", 5),
            line([(-43, 15), (43, 15)], "#efe9d8", 1.4),
            rect(-4, -4, 8, 8, leather, rx=2)]
-    r.part(WEAPON, (0, px(-33)), 42, [(s.replace('"#6b3d1e"', '"#7a4624"'), b) for s, b in bow], rot=75)
-    return r, dict(weapon="bow", height=1.24, mass=36, size=0, speed=1.05, collider=(0.42, 1.0),
+    r.part(WEAPON, (0, px(-33)), 42, bow, rot=75)
+    return r, dict(mass=36, size=0, speed=1.05, collider=(0.42, 1.0),
                    kinds={"Attack": "shoot", "Skill1": "shoot", "Skill2": "shoot_high", "Ult": "shoot_sky"})
 
 
@@ -184,7 +182,7 @@ def sage():
     staff = [rect(-30, -3, 112, 6, "#7a4a26", rx=3), poly([(78, -9), (88, -12), (86, 0), (88, 12), (78, 9)], gold),
              hi(circle, 96, 0, 16, "#74f1ff", opacity=0.35), circle(96, 0, 10, "#74f1ff"), hi(circle, 93, -3, 3.5, "#ffffff")]
     r.part(WEAPON, (0, px(-32)), 38, staff, rot=52)
-    return r, dict(weapon="staff", height=1.40, mass=36, size=0, speed=0.95, collider=(0.46, 1.0),
+    return r, dict(mass=36, size=0, speed=0.95, collider=(0.46, 1.0),
                    kinds={"Attack": "cast", "Skill1": "lob", "Skill2": "cast", "Ult": "channel"})
 
 
@@ -210,7 +208,7 @@ def vanguard():
     hammer = [rect(-14, -4, 86, 8, "#6b4a2b", rx=3), rect(60, -20, 26, 40, steel, rx=4),
               hi(rect, 64, -16, 6, 32, "#c8ccd2"), rect(56, -6, 6, 12, "#5a3a1c")]
     r.part(WEAPON, (0, px(-38)), 38, hammer, rot=40)
-    return r, dict(weapon="blade", height=1.42, mass=46, size=0, speed=1.0, collider=(0.56, 1.05),
+    return r, dict(mass=46, size=0, speed=1.0, collider=(0.56, 1.05),
                    kinds={"Attack": "slash", "Skill1": "leap", "Skill2": "dash", "Ult": "slam"})
 
 
@@ -232,7 +230,7 @@ def hexling():
     wand = [rect(-6, -2.5, 40, 5, "#3b2a1c", rx=2), poly([(34, 0), (42, -8), (50, 0), (42, 8)], "#59f07a"),
             hi(circle, 42, 0, 11, "#59f07a", opacity=0.35)]
     r.part(WEAPON, (0, px(-20)), 38, wand, rot=70)
-    return r, dict(weapon="staff", height=0.92, mass=30, size=0, speed=1.0, collider=(0.4, 0.8),
+    return r, dict(mass=30, size=0, speed=1.0, collider=(0.4, 0.8),
                    kinds={"Attack": "cast"})
 
 
@@ -257,7 +255,7 @@ def brute():
     for x, y in ((38, -10), (50, -13), (44, 11), (58, 13), (64, -2)):
         club.append(poly([(x - 3, y), (x, y - 7 if y < 0 else y + 7), (x + 3, y)], "#d8d2bc"))
     r.part(WEAPON, (0, px(-24)), 38, club, rot=50)
-    return r, dict(weapon="blade", height=0.94, mass=34, size=0, speed=1.0, collider=(0.5, 0.78),
+    return r, dict(mass=34, size=0, speed=1.0, collider=(0.5, 0.78),
                    kinds={"Attack": "slash"})
 
 
@@ -283,7 +281,7 @@ def skulker():
     r.part(AF, (px(4), px(30)), 40, arm(28, 6, bone, bone), rot=10)
     bow = [line(arc_points(0, 24, 34, 30, 200, 340, 12), "#4a3a2a", 4), line([(-32, 12), (32, 12)], "#b9b2a0", 1.2)]
     r.part(WEAPON, (0, px(-28)), 42, bow, rot=75)
-    return r, dict(weapon="bow", height=0.98, mass=28, size=0, speed=1.1, collider=(0.36, 0.84),
+    return r, dict(mass=28, size=0, speed=1.1, collider=(0.36, 0.84),
                    kinds={"Attack": "shoot"})
 
 
@@ -313,7 +311,7 @@ def ironhide():
     for a in range(0, 360, 45):
         mace.append(poly(rotate([(76 + 17, -5), (76 + 31, 0), (76 + 17, 5)], a, 76, 0), "#c9ccd2"))
     r.part(WEAPON, (0, px(-40)), 38, mace, rot=48)
-    return r, dict(weapon="blade", height=1.30, mass=80, size=0.3, speed=0.85, collider=(0.8, 1.05),
+    return r, dict(mass=80, size=0.3, speed=0.85, collider=(0.8, 1.05),
                    kinds={"Attack": "slash", "Skill1": "slam"})
 
 
@@ -338,7 +336,7 @@ def broodcaller():
              hi(circle, 98, -3, 3.2, INK), hi(circle, 98, 5, 3.2, INK), rect(84, 8, 14, 6, "#e9e2cf", rx=2),
              hi(poly, [(86, -12), (94, -34), (100, -16), (108, -28), (106, -10)], "#59f07a", opacity=0.85)]
     r.part(WEAPON, (0, px(-38)), 38, staff, rot=78)
-    return r, dict(weapon="staff", height=1.34, mass=70, size=0.3, speed=0.85, collider=(0.7, 1.05),
+    return r, dict(mass=70, size=0.3, speed=0.85, collider=(0.7, 1.05),
                    kinds={"Attack": "lob", "Skill1": "channel"})
 
 
@@ -367,7 +365,7 @@ def stalker():
     bow = [line(arc_points(0, 36, 62, 54, 200, 340, 16), "#2a1a14", 7), line(arc_points(0, 36, 62, 54, 205, 335, 16), "#7a3a22", 3),
            line([(-58, 18), (58, 18)], "#ff4a4a", 1.8), rect(-5, -5, 10, 10, "#3b2a1c", rx=2)]
     r.part(WEAPON, (0, px(-40)), 42, bow, rot=75)
-    return r, dict(weapon="bow", height=1.28, mass=66, size=0.3, speed=1.05, collider=(0.7, 1.05),
+    return r, dict(mass=66, size=0.3, speed=1.05, collider=(0.7, 1.05),
                    kinds={"Attack": "shoot", "Skill1": "shoot_high"})
 
 
@@ -459,7 +457,7 @@ def death_clip(rig, model):
     return c
 
 
-def skill_clip(rig, model, clip_name, kind, cast, delay, weapon):
+def skill_clip(rig, model, clip_name, kind, cast, delay):
     L = max(0.35, cast)
     d = min(max(delay, 0.12), L - 0.08)
     c = Clip(rig, model + clip_name, L)
@@ -586,9 +584,9 @@ def template(model, rig, info):
     comps = [{"type": "Role", "showFloatingBar": True, "sharedMaterial": "Sprites/Default"},
              {"type": "Rigidbody2D", "mass": info["mass"], "linearDamping": 4, "fixedRotation": True},
              {"type": "CapsuleCollider2D", "size": [w, h], "offset": [0, round(h / 2, 3)], "direction": 0},
-             {"type": "Animator", "controller": f"Units/{model}/{model}"}]
-    if WITH_CONTROLLER:
-        comps.append({"type": "RoleController", "RunSpeed": info["speed"], "Size": info["size"], "zDistance": 1})
+             {"type": "Animator", "controller": f"Units/{model}/{model}"},
+             # Size grows bosses (and their health bar's height) beyond the art's own size.
+             {"type": "RoleController", "RunSpeed": info["speed"], "Size": info["size"], "zDistance": 1}]
     children = [build(p) for p in roots]
     children.append({"name": "SkillPoint", "position": [round(w * 0.6, 3), round(h * 0.55, 3), 0]})
     return {"name": model, "components": comps, "children": children}
@@ -612,11 +610,11 @@ def main():
         files = ["Idle", "Move", "Damaged", "Death"]
         for s in records:
             kind = info["kinds"][s["SkillName"]]
-            clips.append(skill_clip(rig, model, s["SkillName"], kind, s["CastTime"], s["Delay"], info["weapon"]))
+            clips.append(skill_clip(rig, model, s["SkillName"], kind, s["CastTime"], s["Delay"]))
             files.append(s["SkillName"])
             if s["SkillName"] == "Attack" and info.get("combo"):
                 for extra, k in (("Attack2", "slash2"), ("Attack3", "thrust")):
-                    clips.append(skill_clip(rig, model, extra, k, s["CastTime"], s["Delay"], info["weapon"]))
+                    clips.append(skill_clip(rig, model, extra, k, s["CastTime"], s["Delay"]))
                     files.append(extra)
         # Every clip writes every animated channel, so no pose of one state lingers into another.
         channels = []
