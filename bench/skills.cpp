@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ wg::SkillData Record(const std::string& bullet, const std::string& hit) {
 }
 
 void Field(benchmark::State& state, bool cast) {
+    // Logs go to a folder of the run's own, not into the working directory.
+    const auto user = std::filesystem::temp_directory_path() / "wg-bench-skills";
+    std::filesystem::create_directories(user);
+    eng::Application::SetPersistentDataPath(user.string());
     eng::Application::SetResourcesPath(WG_SOURCE_RESOURCES);
     eng::Application::SetHeadless(true);
     eng::Console::SetQuiet(true);

@@ -24,17 +24,17 @@ public:
     // Melee: a unit of the target side is within reach in front of the caster. Ranged: the
     // controller's target is within reach and within the aiming angle (Radius, in radians).
     // Both set canHitPoint (to the skill point + (0, 100) when they fail).
-    bool CanHit();
+    bool CanHit() override;
     // Ranged skills only: the nearest unit of the target side in reach and in front; sets
     // canHitPoint to its closest point.
-    bool CanAim();
+    bool CanAim() override;
     eng::Vec2 canHitPoint() const { return canHitPoint_; }
 
     // The cast: the controller starts it as a routine of its own component,
     //   controller.StartRoutine(skill->Use());
     // Step 1 runs at once (animator trigger, cooldown, busy times), step 2 at the hit moment
     // `Delay` seconds later, unless the cast was interrupted meanwhile.
-    eng::Routine Use();
+    eng::Routine Use() override;
 
     // Ready to start: now > timeToFire.
     bool Ready() const;
