@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "combat/Role.h"
+#include "combat/RoleController.h"
 #include "combat/RoleSkill.h"
 #include "data/DataManager.h"
 #include "engine/core/ComponentRegistry.h"
@@ -29,7 +30,20 @@ void SetIcon(const eng::Ref<eng::GameObject>& target, const std::string& icon) {
 }
 } // namespace
 
-void RegisterPlayerInputComponents() { eng::ComponentRegistry::Register<UIJoystick>("UIJoystick"); }
+void RegisterPlayerInputComponents() {
+    eng::ComponentRegistry::Register<UIJoystick>("UIJoystick");
+    InstallJoystickHooks();
+}
+
+void InstallJoystickHooks() {
+    RoleController::joystickControls = []() -> eng::PlayerControls* {
+        UIJoystick* j = UIJoystick::Current();
+        return j ? j->controls() : nullptr;
+    };
+    RoleController::showAutoAttack = [](bool locked) {
+        if (UIJoystick* j = UIJoystick::Current()) j->ShowAutoAttack(locked);
+    };
+}
 
 UIJoystick* UIJoystick::Current() { return Shown().empty() ? nullptr : Shown().back(); }
 

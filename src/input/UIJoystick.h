@@ -57,6 +57,10 @@ private:
     std::unique_ptr<eng::PlayerControls> controls_;
 };
 
+// Registers UIJoystick and installs the hooks below.
 void RegisterPlayerInputComponents();
+// The unit controller steers the player's unit by the shown panel's controls and shows the lock
+// on its auto-attack marker.
+void InstallJoystickHooks();
 
 } // namespace wg

@@ -10,6 +10,7 @@
 
 #include "../engine/render/RenderFixture.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/OnScreenControls.h"
@@ -29,9 +30,10 @@ constexpr int kW = 400, kH = 200;
 
 // The HUD: a stick area over the left half (0..200 x 0..200 from the bottom left), four buttons at
 // the bottom right, a swipe area at the top right.
-const char* kHud = R"({
+const char* kHud = R"json({
   "name": "Hud",
-  "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } ],
+  "components": [ { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] },
+                  { "type": "SwipeCounter" } ],
   "children": [
     { "name": "Stick",
       "components": [
@@ -64,9 +66,25 @@ const char* kHud = R"({
     { "name": "Swipe", "components": [
         { "type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
           "anchoredPosition": [200, 100], "sizeDelta": [200, 100] },
-        { "type": "Image", "color": [1, 1, 1, 0] }, { "type": "TouchGesture" } ] }
+        { "type": "Image", "color": [1, 1, 1, 0] },
+        { "type": "TouchGesture", "onSwipeLeft": ["Hud:SwipeCounter.Count(-1)"], "onSwipeRight": ["Hud:SwipeCounter.Count(1)"] } ] }
   ]
-})";
+})json";
+
+// Receives the swipe calls the template names: +1 per right swipe, -1 per left one.
+struct SwipeCounter : Component {
+    std::vector<int> calls;
+};
+
+void RegisterSwipeCounter() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ComponentRegistry::Register<SwipeCounter>("SwipeCounter");
+    ComponentRegistry::Method<SwipeCounter>("SwipeCounter", "Count", [](SwipeCounter& c, const MethodArg& a) {
+        c.calls.push_back(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+    });
+}
 
 void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
 
@@ -140,6 +158,7 @@ protected:
         canvas = canvasObj->AddComponent<Canvas>();
         canvas->referenceResolution = {float(kW), float(kH)};
         canvasObj->AddComponent<RectTransform>();
+        RegisterSwipeCounter();
         hud = Template::Parse(kHud, "hud")->Instantiate(&canvasObj->transform());
         stick = hud->transform().Find("Stick")->gameObject().GetComponent<OnScreenStickArea>();
         gesture = hud->transform().Find("Swipe")->gameObject().GetComponent<TouchGesture>();
@@ -547,6 +566,13 @@ TEST_F(PlayerInput, SwipesOnTheGestureArea) {
     Mouse(SDL_MOUSEBUTTONUP, {320, 150});
     Frame();
     EXPECT_EQ(swipes, (std::vector<std::string>{"left"}));
+
+    // The template's calls ran beside the code's listeners, once per swipe.
+    std::vector<int> expectedCalls;
+    for (const auto& c : cases)
+        for (const auto& sw : c.expected) expectedCalls.push_back(sw == "left" ? -1 : 1);
+    expectedCalls.insert(expectedCalls.end(), {1, -1});  // after the tap, and the mouse
+    EXPECT_EQ(hud->GetComponent<SwipeCounter>()->calls, expectedCalls);
 }
 
 TEST_F(PlayerInput, TouchAndPointerPositionsAgree) {

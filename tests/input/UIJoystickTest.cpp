@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "combat/Role.h"
+#include "combat/RoleController.h"
 #include "combat/RoleSkill.h"
 #include "data/DataManager.h"
 #include "engine/core/Engine.h"
@@ -132,9 +133,19 @@ TEST_F(UIJoystickTest, InitPutsTheIconsByNameAndLinksTheDisplays) {
     EXPECT_EQ(spriteOf(0), "UI/LoadingScreen/Emblem");
 }
 
-TEST_F(UIJoystickTest, AutoAttackMarkerFollowsTheLock) {
-    joystick->ShowAutoAttack(true);
+TEST_F(UIJoystickTest, TheUnitControllerReadsTheShownPanel) {
+    wg::RoleController::ResetHooks();
+    wg::InstallJoystickHooks();
+    ASSERT_TRUE(wg::RoleController::joystickControls && wg::RoleController::showAutoAttack);
+    EXPECT_EQ(wg::RoleController::joystickControls(), joystick->controls());
+    wg::RoleController::showAutoAttack(true);
     EXPECT_TRUE(objects[1]->ActiveSelf());
-    joystick->ShowAutoAttack(false);
+    wg::RoleController::showAutoAttack(false);
     EXPECT_FALSE(objects[1]->ActiveSelf());
+
+    joystick->gameObject().SetActive(false);
+    EXPECT_EQ(wg::RoleController::joystickControls(), nullptr) << "no panel shown, no stick";
+    wg::RoleController::showAutoAttack(true);  // nothing to show it on
+    EXPECT_FALSE(objects[1]->ActiveSelf());
+    wg::RoleController::ResetHooks();
 }

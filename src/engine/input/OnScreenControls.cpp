@@ -1,7 +1,6 @@
 #include "engine/input/OnScreenControls.h"
 
 #include <array>
-#include <charconv>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Console.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TemplateCalls.h"
 
 namespace eng {
 
@@ -196,54 +196,9 @@ void OnScreenStickArea::Fields(FieldVisitor& v) {
 // ---- TouchGesture ----------------------------------------------------------------------------
 
 namespace {
-MethodArg ParseArg(std::string_view s) {
-    if (s.empty()) return {};
-    if (s == "true") return true;
-    if (s == "false") return false;
-    int i = 0;
-    if (auto r = std::from_chars(s.data(), s.data() + s.size(), i); r.ec == std::errc() && r.ptr == s.data() + s.size())
-        return i;
-    float f = 0;
-    if (auto r = std::from_chars(s.data(), s.data() + s.size(), f); r.ec == std::errc() && r.ptr == s.data() + s.size())
-        return f;
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-    return std::string(s);
-}
-
-// "Path:Type.Method(arg)" -> a listener calling the registered method on that object's component
-// (an empty path is the component's own object).
 void BindCalls(Component& owner, const std::vector<std::string>& calls, Listeners<>& into) {
-    for (const std::string& call : calls) {
-        size_t colon = call.rfind(':');
-        std::string path = colon == std::string::npos ? "" : call.substr(0, colon);
-        std::string rest = colon == std::string::npos ? call : call.substr(colon + 1);
-        std::string arg;
-        if (auto open = rest.find('('); open != std::string::npos && rest.back() == ')') {
-            arg = rest.substr(open + 1, rest.size() - open - 2);
-            rest = rest.substr(0, open);
-        }
-        size_t dot = rest.rfind('.');
-        std::string who = owner.gameObject().Name();
-        if (dot == std::string::npos) {
-            Console::Warn(owner.TypeName() + " " + who + ": call \"" + call + "\" is not Path:Type.Method");
-            continue;
-        }
-        std::string type = rest.substr(0, dot), method = rest.substr(dot + 1);
-        Transform* root = owner.transform().Root();
-        Transform* target = path.empty() ? &owner.transform() : root->Find(path);
-        if (!target && path == root->gameObject().Name()) target = root;
-        Ref<GameObject> obj = target ? &target->gameObject() : nullptr;
-        MethodArg a = ParseArg(arg);
-        into.AddListener([obj, type, method, a, call, who] {
-            if (GameObject* go = obj.Get())
-                for (auto& c : go->Components())
-                    if (c->TypeName() == type) {
-                        if (!ComponentRegistry::Call(*c, method, a)) Console::Warn(who + ": no method " + type + "." + method);
-                        return;
-                    }
-            Console::Warn(who + ": call \"" + call + "\" finds no " + type);
-        });
-    }
+    for (const std::string& call : calls)
+        if (auto fn = BindTemplateCall(owner, call)) into.AddListener([fn] { fn({}); });
 }
 } // namespace
 
