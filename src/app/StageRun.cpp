@@ -59,6 +59,7 @@ public:
         EnemySpawner* s = st.spawner.Get();
         Role* hero = st.hero.Get();
         if (s && s->stats.won) st.result = "won";
+        else if (s && s->stats.stagesCleared > 0) st.result = "cleared";  // the next stage would follow
         else if (!hero || !hero->IsAlive()) st.result = "lost";
         if (!st.result.empty()) st.endTime = eng::Time::time();
     }
@@ -80,7 +81,7 @@ bool BeginStageRun(const StageRunSetup& setup) {
     st = RunState{};
     st.setup = setup;
     // The sandbox skips the boot, which compiles the plans.
-    if (DataManager::Instance().Waves().empty())
+    if (!DataManager::Instance().IsLoaded("Data/Waves"))
         if (auto error = LoadWaves(DataManager::Instance())) {
             Debug::LogError("Stage run: " + *error);
             return false;

@@ -1,9 +1,9 @@
 #pragma once
 // A stage played on the sandbox field: the sandbox's hero (under automatic control) on the
 // battlefield of the stage's chapter, with the enemy spawner releasing the stage's waves from both
-// sides and the edge warner watching. The battle goes on through the chapter's further stages, as
-// in the game, until it is won, the hero falls, or the run's frames are over. The summary's
-// "battles" entry reports what happened.
+// sides and the edge warner watching. The run ends two seconds after the stage is decided: cleared
+// (the chapter's next stage would follow), won (it was the chapter's last), or lost (the hero
+// fell); or when its frames are over. The summary's "battles" entry reports what happened.
 #include "engine/serial/Json.h"
 
 namespace wg {
