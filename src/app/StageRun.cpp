@@ -33,6 +33,7 @@ struct RunState {
     std::string result;
     float endTime = 0;
     int kills = 0;
+    int wavesPlanned = 0;  // waves of the stage with a monster of the difficulty
 };
 
 RunState& Run() {
@@ -93,6 +94,9 @@ bool BeginStageRun(const StageRunSetup& setup) {
     }
     st.ran = true;
     st.startTime = eng::Time::time();
+    for (const auto& [key, wave] : group->Waves)
+        st.wavesPlanned += std::any_of(wave.Monsters.begin(), wave.Monsters.end(),
+                                       [&](const WaveMonster& m) { return m.Difficulty == setup.difficulty; });
     // Enemy deaths are counted as the battle master's kill notice sees them.
     static bool chained = false;
     if (!chained || !CombatHooks::onKillRoleToggle) {
@@ -162,7 +166,10 @@ eng::Json StageRunSummary() {
         b["stages_cleared"] = s->stats.stagesCleared;
         b["last_stage"] = s->currentLevelID;
         b["waves_spawned"] = s->stats.wavesReleased;
+        b["waves_planned"] = st.wavesPlanned;
         b["enemies_spawned"] = s->stats.enemiesSpawned;
+        b["from_left"] = s->stats.fromLeft;
+        b["from_right"] = s->stats.fromRight;
         b["enemies_skipped"] = s->stats.skipped;
         b["substitutions"] = s->stats.substitutions;
     }
