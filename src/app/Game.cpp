@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Registration.h"
 #include "app/Sandbox.h"
+#include "app/StageRun.h"
 #include "app/Scenes.h"
 #include "engine/app/AppHost.h"
 #include "engine/core/Application.h"
@@ -54,6 +55,7 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     s["seed"] = seed;
     s["scene"] = engine.ActiveSceneName();
     if (eng::Json sandbox = SandboxSummary(); !sandbox.empty()) s["sandbox"] = std::move(sandbox);
+    if (eng::Json battles = StageRunSummary(); !battles.empty()) s["battles"] = std::move(battles);
     std::ofstream out(file, std::ios::trunc);
     out << s.dump(2) << "\n";
     return static_cast<bool>(out);
@@ -90,7 +92,7 @@ int RunGame(int argc, char** argv) {
     RegisterScenes(engine);
     if (opt.sandbox) {
         // The sandbox skips the boot: the tables are read at once and the field built.
-        SandboxSetup setup{*opt.sandbox, opt.enemies, opt.fullMana, opt.level, opt.cast};
+        SandboxSetup setup{*opt.sandbox, opt.enemies, opt.fullMana, opt.level, opt.cast, opt.stage, opt.difficulty};
         if (!PrepareSandbox(setup)) return 1;
         engine.LoadScene(RegisterSandboxScene(engine, std::move(setup)));
     } else {

@@ -4,6 +4,8 @@
 
 #include <iostream>
 
+#include "app/StageRun.h"
+
 namespace wg {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
@@ -30,6 +32,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "Sandbox: the hero casts this skill (Attack, Skill1, Skill2, Ult) whenever it can, as if asked by the player")
         ->check(CLI::IsMember({"Attack", "Skill1", "Skill2", "Ult"}))
         ->needs(sandboxOpt);
+    app.add_option("--stage", out.stage, "Sandbox: play this stage (wave group id) with the enemy spawner")
+        ->check(CLI::PositiveNumber)
+        ->needs(sandboxOpt);
+    std::string difficulty = "normal";
+    auto* difficultyOpt = app.add_option("--difficulty", difficulty, "Difficulty of the --stage: normal, elite or epic")
+                              ->check(CLI::IsMember({"normal", "elite", "epic", "1", "2", "3"}, CLI::ignore_case));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -44,6 +52,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     }
     if (*seedOpt) out.seed = seed;
     if (*sandboxOpt) out.sandbox = hero;
+    if (*difficultyOpt) out.difficulty = ParseDifficulty(difficulty);
     return std::nullopt;
 }
 

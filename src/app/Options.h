@@ -20,6 +20,8 @@ struct Options {
     bool fullMana = false;
     int level = 1;
     std::string cast;
+    int stage = 0;       // sandbox: a stage played by the enemy spawner
+    int difficulty = 1;  // 1 Normal, 2 Elite, 3 Epic
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 for a bad

@@ -1,5 +1,7 @@
 #include "app/Sandbox.h"
 
+#include "app/StageRun.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -12,6 +14,7 @@
 #include "data/DataManager.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -218,7 +221,7 @@ private:
     }
     void Follow() {
         Role* hero = State().hero.Get();
-        if (!hero) return;
+        if (!hero || State().setup.stage > 0) return;  // a stage run has the game's camera
         eng::Vec3 p = transform().Position();
         p.x = hero->transform().Position().x;
         transform().SetPosition(p);
@@ -270,8 +273,9 @@ void BuildSandbox() {
     camera->transform().SetPosition({0, 0.4f, -10});
     camera->AddComponent<SandboxDirector>();
     st.camera = eng::Ref<eng::GameObject>(camera);
-    // The first chapter's field behind the fight, when it is shipped.
-    if (auto background = eng::Resources::LoadTemplate("Backgrounds/Background_1")) background->Instantiate();
+    // The first chapter's field behind the fight, when it is shipped (a stage run lays out its own).
+    if (st.setup.stage == 0)
+        if (auto background = eng::Resources::LoadTemplate("Backgrounds/Background_1")) background->Instantiate();
 
     // The band of ground the battle's spawn points use (y from -1.6 to -0.4).
     constexpr float kGround = -1.f;
@@ -283,6 +287,7 @@ void BuildSandbox() {
         const float y = kGround + static_cast<float>(static_cast<int>((i * 3) % 5) - 2) * 0.3f;
         SpawnSandboxUnit(st.setup.enemies[i], RoleSide::Enemy, {x, y});
     }
+    if (st.setup.stage > 0 && !BeginStageRun({st.setup.stage, st.setup.difficulty})) eng::Application::Quit(1);
     st.poolsAtStart = PoolCounts();
 }
 

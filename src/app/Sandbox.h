@@ -30,6 +30,8 @@ struct SandboxSetup {
     // A skill name ("Ult", ...): the hero casts it whenever it can, as if the player asked for it,
     // once a live target stands within its reach (or 3 units, when that is more).
     std::string cast;
+    int stage = 0;       // a stage played by the enemy spawner instead of the enemy list (StageRun.h)
+    int difficulty = 1;
 };
 
 // Decodes the shipped tables at once (the sandbox skips the boot). On failure logs one error

@@ -263,7 +263,13 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace, 
         return SpawnOnce(monster, false, planned);
     }
 
-    obj->transform().SetPosition(planned ? SpawnPosition() : eng::Vec3{});
+    const eng::Vec3 at = planned ? SpawnPosition() : eng::Vec3{};
+    obj->transform().SetPosition(at);
+    if (planned) {
+        const float side = at.x - transform().Position().x;
+        stats.fromLeft += side < 0;
+        stats.fromRight += side > 0;
+    }
 
     const RoleConfig config = CreateConfig(monster);
     Common::Hero hero = SpawnerHooks::createHero

@@ -102,6 +102,7 @@ public:
     struct Stats {
         int wavesReleased = 0;   // waves with at least one monster of the difficulty
         int enemiesSpawned = 0;
+        int fromLeft = 0, fromRight = 0;  // by the spawn point's side of the spawner
         int substitutions = 0;
         int skipped = 0;
         int stagesCleared = 0;

@@ -367,6 +367,8 @@ TEST_F(SpawnerTest, EnemiesAppearAtTheSpawnPointsOnBothSides) {
     EXPECT_GT(l, 0);
     EXPECT_GT(r, 0);
     EXPECT_EQ(l + r, 12);
+    EXPECT_EQ(spawner->stats.fromLeft, l);
+    EXPECT_EQ(spawner->stats.fromRight, r);
 }
 
 TEST_F(SpawnerTest, WithoutSpawnPointsEnemiesAppearAtTheSpawnerWithOneWarning) {
