@@ -92,6 +92,22 @@ TEST_F(PatchNotesTest, ShowsTheFirstThreeNotesUnderVersionHeaders) {
     EXPECT_TRUE(host.SaveScreenshot(WG_BINARY_DIR "/screens/patch_notes.png"));
 }
 
+TEST_F(PatchNotesTest, OverlongNotesAreClippedToTheTextBox) {
+    PatchNoteTable longNotes;
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += "Line " + std::to_string(i) + "\n";
+    longNotes[1] = {"9.9.9", "", many};
+    DataManager::Instance().SetPatchNotes(longNotes);
+    ASSERT_NE(Open(), nullptr);
+    Draw();
+    eng::Rect text = notes->text->rectTransform()->ScreenRect();
+    ASSERT_GT(notes->text->RenderedSize().y, text.h) << "the text is taller than its box";
+    // Just below the box, over the panel, no text pixel is drawn: the row is all one colour.
+    int row = 540 - int(text.y) + 3;
+    wgtest::Rgb first = At(int(text.x) + 2, row);
+    for (int x = int(text.x) + 2; x < int(text.x) + 120; ++x) EXPECT_EQ(At(x, row), first) << x;
+}
+
 TEST_F(PatchNotesTest, ComposesFewerNotesAndNone) {
     PatchNoteTable one;
     one[7] = {"1.0", "", "Only."};
