@@ -101,11 +101,11 @@ public:
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
-    // once the same size has been asked for on two draws in a row, so a size that changes every
-    // frame (a zoom easing in) costs nothing extra; one size is kept at a time.
+    // once the same size has been asked for on several draws in a row, so a size that changes from
+    // frame to frame (a zoom easing in) costs nothing extra; one size is kept at a time.
     SDL_Texture* Resampled(int w, int h, int flip) {
         if (w == scaledW_ && h == scaledH_ && flip == scaledFlip_) {
-            if (!scaled_ && surface_) {
+            if (!scaled_ && surface_ && ++stableDraws_ >= kStableDraws) {
                 SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
                 if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
                     MirrorPixels(copy, flip);
@@ -121,6 +121,7 @@ public:
         scaledW_ = w;
         scaledH_ = h;
         scaledFlip_ = flip;
+        stableDraws_ = 1;
         return nullptr;
     }
 
@@ -179,7 +180,8 @@ private:
     std::array<std::unique_ptr<SdlTexture>, 4> variants_;
     std::array<SDL_Texture*, 3> mirrors_{};
     SDL_Texture* scaled_ = nullptr;
-    int scaledW_ = -1, scaledH_ = -1, scaledFlip_ = 0;
+    static constexpr int kStableDraws = 8;
+    int scaledW_ = -1, scaledH_ = -1, scaledFlip_ = 0, stableDraws_ = 0;
 };
 
 std::string FindFontFile(bool bold) {
@@ -255,11 +257,37 @@ public:
         SDL_SetTextureAlphaMod(t, ColorByte(c.a));
         SDL_SetTextureBlendMode(t, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         if (angle == 0 && flip == 0) {
+            if (software_ && !ClipScaledCopy(s, d)) return;
             SDL_RenderCopyF(renderer_, t, &s, &d);
         } else {
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // Cuts a scaled copy down to the part that lands on the screen. The software renderer scales the
+    // whole source into a temporary surface of the whole target size before clipping, so a background
+    // twice the screen's width cost twice its visible area. The cut follows whole source pixels and
+    // the target is recomputed from them, so the visible pixels land exactly where they would have.
+    // False when nothing is visible.
+    bool ClipScaledCopy(SDL_Rect& s, SDL_FRect& d) const {
+        if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return false;
+        const float sx = d.w / static_cast<float>(s.w), sy = d.h / static_cast<float>(s.h);
+        if (sx == 1.f && sy == 1.f) return true;  // a plain blit clips itself cheaply
+        const float left = std::max(d.x, 0.f), top = std::max(d.y, 0.f);
+        const float right = std::min(d.x + d.w, static_cast<float>(width_));
+        const float bottom = std::min(d.y + d.h, static_cast<float>(height_));
+        if (right <= left || bottom <= top) return false;
+        if (left == d.x && top == d.y && right == d.x + d.w && bottom == d.y + d.h) return true;
+        const int x0 = static_cast<int>(std::floor((left - d.x) / sx));
+        const int y0 = static_cast<int>(std::floor((top - d.y) / sy));
+        const int x1 = std::min(s.w, static_cast<int>(std::ceil((right - d.x) / sx)));
+        const int y1 = std::min(s.h, static_cast<int>(std::ceil((bottom - d.y) / sy)));
+        if (x1 <= x0 || y1 <= y0) return false;
+        d = SDL_FRect{d.x + static_cast<float>(x0) * sx, d.y + static_cast<float>(y0) * sy,
+                      static_cast<float>(x1 - x0) * sx, static_cast<float>(y1 - y0) * sy};
+        s = SDL_Rect{s.x + x0, s.y + y0, x1 - x0, y1 - y0};
+        return true;
     }
 
     void DrawGeometry(Texture* texture, const Vertex* v, int count, const int* indices, int indexCount,

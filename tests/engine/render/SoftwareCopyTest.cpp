@@ -101,3 +101,28 @@ TEST_F(SoftwareCopy, MirroredSmallDrawsReadTheSameSourceRectangle) {
     EXPECT_EQ(g.At(50, 25, 1), 255);
     EXPECT_EQ(g.At(50, 75, 0), 0);
 }
+
+TEST_F(SoftwareCopy, ScaledDrawHangingOffTheScreenKeepsItsPixelsInPlace) {
+    Renderer& r = *host.renderer();
+    auto tex = Quadrants(r, 800, 600);
+    ASSERT_TRUE(tex);
+    // 1.75 times larger, hanging off the top left: the quadrant borders (source x 400, y 300) land
+    // at 199.7 and 324.3 on the screen, however much of the picture the renderer leaves out.
+    r.Clear({0, 0, 0, 1});
+    r.DrawTexture(*tex, {0, 0, 800, 600}, {-500.3f, -200.7f, 1400, 1050}, {1, 1, 1, 1}, BlendMode::Alpha, 0, {0, 0},
+                  false, false);
+    Frame f{r.ReadPixels()};
+    EXPECT_EQ(f.At(197, 100, 0), 255) << "red left of the border";
+    EXPECT_EQ(f.At(197, 100, 1), 0);
+    EXPECT_EQ(f.At(202, 100, 1), 255) << "green right of it";
+    EXPECT_EQ(f.At(202, 100, 0), 0);
+    EXPECT_EQ(f.At(100, 322, 2), 0) << "red above the lower border";
+    EXPECT_EQ(f.At(100, 327, 2), 255) << "blue below it";
+    EXPECT_EQ(f.At(kW - 1, kH - 1, 0), 255) << "yellow reaches the far corner";
+    // Entirely off the screen: nothing drawn.
+    r.Clear({0, 0, 0, 1});
+    r.DrawTexture(*tex, {0, 0, 800, 600}, {-2000, 0, 1400, 1050}, {1, 1, 1, 1}, BlendMode::Alpha, 0, {0, 0}, false,
+                  false);
+    Frame g{r.ReadPixels()};
+    EXPECT_EQ(MaxDifference(g, DrawOnce(r, *tex, {0, 0, 0, 0}, false, false)), 0);
+}
