@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -15,7 +18,9 @@ using Run = benchmark::BenchmarkReporter::Run;
 
 class BenchLines : public benchmark::ConsoleReporter {
 public:
-    explicit BenchLines(std::function<void(const Run&)> print) : print_(std::move(print)) {}
+    // Colours only on a terminal, so the BENCH lines of a piped run start at the line's beginning.
+    explicit BenchLines(std::function<void(const Run&)> print)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), print_(std::move(print)) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {

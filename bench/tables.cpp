@@ -3,6 +3,7 @@
 //   BENCH tables.decode_mbps <v> MB/s   decode into RoleData records
 //   BENCH tables.walk_mbps <v> MB/s     recursive bson_iter walk touching every value
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <bson/bson.h>
 
 #include <cstdio>
@@ -93,6 +94,7 @@ BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // Keeps the throughput of each benchmark for the BENCH lines.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+    Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
     std::map<std::string, double> mbps;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
