@@ -473,7 +473,9 @@ TEST_F(InputKeys, PressedControlPathNamesTheNewInputForRebinding) {
         EXPECT_EQ(Input::PressedControlPath(), c.expected);
         Frame();
         EXPECT_EQ(Input::PressedControlPath(), std::nullopt) << "only in the frame of the press";
-        if (c.expected) EXPECT_TRUE(BindingTable::IsBindableInput(*c.expected));
+        if (c.expected) {
+            EXPECT_TRUE(BindingTable::IsBindableInput(*c.expected));
+        }
     }
 
     Fresh();

@@ -78,8 +78,8 @@ TEST_P(LoadingScreenTest, PartsAreThereAndTheBarFills) {
 
 INSTANTIATE_TEST_SUITE_P(AspectRatios, LoadingScreenTest,
                          ::testing::Values(Ratio{1920, 1080}, Ratio{2340, 1080}, Ratio{1440, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         [](const auto& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
 
 } // namespace
