@@ -136,7 +136,7 @@ private:
     void Resource(const std::string& table, const std::string& key, const std::string& rule, const std::string& path) {
         if (path.empty()) return;
         if (!eng::Resources::IsSafePath(path)) {
-            Err(table, key, "F-42", "resource name \"" + path + "\" is not a plain relative path");
+            Err(table, key, "paths", "resource name \"" + path + "\" is not a plain relative path");
             return;
         }
         if (!o_.resourceExists || o_.resourceExists(path)) return;

@@ -82,7 +82,7 @@ TEST(ContentCheck, CatchesBrokenContent) {
         {"ultimate costs more than the mana", [](ContentSet& c) { c.skills.at(35).at(3).GainMP = -1200; }, "[C-24]"},
         {"effects without values", [](ContentSet& c) { c.skills.at(46).at(1).EffectsValues.clear(); }, "[C-26]"},
         {"heal effect", [](ContentSet& c) { c.skills.at(46).at(1).Effects = {SkillsEffects::heal}; }, "[C-27]"},
-        {"model path climbing out", [](ContentSet& c) { c.roles.at(111).Model = "../../x"; }, "Role data.111 [F-42]"},
+        {"model path climbing out", [](ContentSet& c) { c.roles.at(111).Model = "../../x"; }, "Role data.111 [paths]"},
         {"text key without English text", [](ContentSet& c) { c.roles.at(46).DisplayName = "KEY.999999"; }, "Language/en-US KEY.999999"},
         {"German misses a key", [](ContentSet& c) { c.languages.at("de-DE").erase("KEY.2832"); }, "Language/de-DE KEY.2832"},
         {"format text without argument", [](ContentSet& c) { c.languages.at("en-US")["KEY.7829"] = "Lv."; }, "[C-35]"},
