@@ -15,36 +15,14 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string output;
-};
-
-Result RunGame(const std::string& args) {
-    std::string cmd = std::string(WG_BINARY_DIR) + "/waveguard " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using wgtest::RunGame;
+using wgtest::Slurp;
 
 } // namespace
 
 TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
     std::string dir = wgtest::TempDir("run");
-    Result r = RunGame("--headless --frames 120 --seed 7 --screenshot " + dir + "/shot.png --user-dir " + dir +
+    wgtest::RunResult r = RunGame("--headless --frames 120 --seed 7 --screenshot " + dir + "/shot.png --user-dir " + dir +
                    "/user --summary " + dir + "/summary.json");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GT(std::filesystem::file_size(dir + "/shot.png"), 1000u);
@@ -74,14 +52,14 @@ TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
 
 TEST(GameRun, BadCommandLinesPrintUsageAndFail) {
     for (const char* args : {"--no-such-flag", "--frames", "--frames -3", "--frames abc", "extra"}) {
-        Result r = RunGame(args);
+        wgtest::RunResult r = RunGame(args);
         EXPECT_NE(r.code, 0) << args;
         EXPECT_NE(r.output.find("Usage"), std::string::npos) << args << ": " << r.output;
     }
-    Result help = RunGame("--help");
+    wgtest::RunResult help = RunGame("--help");
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
-    Result version = RunGame("--version");
+    wgtest::RunResult version = RunGame("--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_NE(version.output.find(WG_VERSION), std::string::npos);
 }
@@ -89,7 +67,7 @@ TEST(GameRun, BadCommandLinesPrintUsageAndFail) {
 TEST(GameRun, UnwritableUserFolderIsReportedOnceAndTheGameStillRuns) {
     std::string dir = wgtest::TempDir("blocked");
     std::ofstream(dir + "/file") << "not a folder";
-    Result r = RunGame("--headless --frames 30 --user-dir " + dir + "/file/user");
+    wgtest::RunResult r = RunGame("--headless --frames 30 --user-dir " + dir + "/file/user");
     EXPECT_EQ(r.code, 0) << r.output;
     size_t first = r.output.find("cannot be written");
     ASSERT_NE(first, std::string::npos) << r.output;
@@ -99,7 +77,7 @@ TEST(GameRun, UnwritableUserFolderIsReportedOnceAndTheGameStillRuns) {
 TEST(GameRun, SameSeedGivesTheSameSummary) {
     std::string dir = wgtest::TempDir("repeat");
     for (int i = 0; i < 2; ++i) {
-        Result r = RunGame("--headless --frames 60 --seed 3 --user-dir " + dir + "/u" + std::to_string(i) + " --summary " + dir +
+        wgtest::RunResult r = RunGame("--headless --frames 60 --seed 3 --user-dir " + dir + "/u" + std::to_string(i) + " --summary " + dir +
                        "/s" + std::to_string(i) + ".json");
         ASSERT_EQ(r.code, 0) << r.output;
     }

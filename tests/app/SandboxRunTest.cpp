@@ -15,30 +15,8 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string output;
-};
-
-Result RunGame(const std::string& args) {
-    std::string cmd = std::string(WG_BINARY_DIR) + "/waveguard " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Slurp(const std::string& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using wgtest::RunGame;
+using wgtest::Slurp;
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -55,7 +33,7 @@ bool TemplateShipped(const std::string& model) {
 TEST(SandboxRun, SummaryListsEveryUnitWithBalancedDamageAndPools) {
     const std::string dir = wgtest::TempDir("sandbox");
     const std::string args = "--headless --sandbox 46 --enemies 111,111,112 --frames 300 --seed 5 --user-dir " + dir + "/u";
-    Result r = RunGame(args + " --summary " + dir + "/a.json --screenshot " + dir + "/a.png");
+    wgtest::RunResult r = RunGame(args + " --summary " + dir + "/a.json --screenshot " + dir + "/a.png");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GT(std::filesystem::file_size(dir + "/a.png"), 1000u);
     const eng::Json s = eng::Json::parse(Slurp(dir + "/a.json"));
@@ -111,7 +89,7 @@ TEST(SandboxRun, SummaryListsEveryUnitWithBalancedDamageAndPools) {
 // Asked for, the ultimate comes as soon as skills may fire (3 s after setup) and mana allows.
 TEST(SandboxRun, FullManaAndARequestedUltimate) {
     const std::string dir = wgtest::TempDir("sandbox-ult");
-    Result r = RunGame("--headless --sandbox 100050 --enemies 111 --full-mana --cast Ult --frames 300 --user-dir " + dir +
+    wgtest::RunResult r = RunGame("--headless --sandbox 100050 --enemies 111 --full-mana --cast Ult --frames 300 --user-dir " + dir +
                        "/u --summary " + dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;
     const eng::Json hero = eng::Json::parse(Slurp(dir + "/s.json"))["sandbox"]["units"][0];
@@ -126,19 +104,19 @@ TEST(SandboxRun, FullManaAndARequestedUltimate) {
 
 TEST(SandboxRun, UnknownRolesAreLeftOutOrRefused) {
     const std::string dir = wgtest::TempDir("sandbox-bad");
-    Result r = RunGame("--headless --sandbox 46 --enemies 111,999999 --frames 10 --user-dir " + dir + "/u --summary " + dir +
+    wgtest::RunResult r = RunGame("--headless --sandbox 46 --enemies 111,999999 --frames 10 --user-dir " + dir + "/u --summary " + dir +
                    "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(Count(r.output, "no role 999999"), 1) << r.output;
     EXPECT_EQ(eng::Json::parse(Slurp(dir + "/s.json"))["sandbox"]["units"].size(), 2u);
 
-    Result hero = RunGame("--headless --sandbox 999999 --frames 10 --user-dir " + dir + "/u2");
+    wgtest::RunResult hero = RunGame("--headless --sandbox 999999 --frames 10 --user-dir " + dir + "/u2");
     EXPECT_NE(hero.code, 0);
     EXPECT_EQ(Count(hero.output, "no role 999999"), 1) << hero.output;
 
     for (const char* args : {"--enemies 111", "--full-mana", "--sandbox", "--sandbox 46 --enemies 111,x",
                              "--sandbox 46 --cast Dance", "--cast Ult"}) {
-        Result bad = RunGame(std::string("--headless --frames 1 ") + args);
+        wgtest::RunResult bad = RunGame(std::string("--headless --frames 1 ") + args);
         EXPECT_NE(bad.code, 0) << args;
         EXPECT_NE(bad.output.find("Usage"), std::string::npos) << args << ": " << bad.output;
     }

@@ -13,37 +13,15 @@
 
 namespace {
 
-struct Result {
-    int code;
-    std::string output;
-};
-
-Result RunGame(const std::string& args) {
-    std::string cmd = std::string(WG_BINARY_DIR) + "/waveguard " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string Slurp(const std::string& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using wgtest::RunGame;
+using wgtest::Slurp;
 
 } // namespace
 
 TEST(StageRun, SummaryReportsTheBattleOfTheChosenStage) {
     const std::string dir = wgtest::TempDir("stage-run");
     // The first wave comes after a 5 s countdown: 30 frames only show the stage starting.
-    Result r = RunGame("--headless --sandbox 46 --stage 3 --difficulty Elite --frames 30 --user-dir " + dir +
+    wgtest::RunResult r = RunGame("--headless --sandbox 46 --stage 3 --difficulty Elite --frames 30 --user-dir " + dir +
                        "/u --summary " + dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;
     const eng::Json s = eng::Json::parse(Slurp(dir + "/s.json"));
@@ -60,7 +38,7 @@ TEST(StageRun, SummaryReportsTheBattleOfTheChosenStage) {
 
 TEST(StageRun, UnknownStageOrDifficultyIsRefused) {
     const std::string dir = wgtest::TempDir("stage-run-bad");
-    Result r = RunGame("--headless --sandbox 46 --stage 400 --frames 5 --user-dir " + dir + "/u");
+    wgtest::RunResult r = RunGame("--headless --sandbox 46 --stage 400 --frames 5 --user-dir " + dir + "/u");
     EXPECT_NE(r.code, 0);
     EXPECT_NE(r.output.find("no stage 400"), std::string::npos) << r.output;
     r = RunGame("--headless --sandbox 46 --stage 1 --difficulty hardest --frames 5 --user-dir " + dir + "/u");
