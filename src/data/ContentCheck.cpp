@@ -27,7 +27,7 @@ std::string FormatViolation(const Violation& v) {
 const std::vector<std::string>& FixedLocalizationKeys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k = {
-            "KEY.2832", "KEY.Loading0010", "KEY.Loading0050", "KEY.Loading0060", "KEY.2182", "KEY.2183",
+            "KEY.2832", "KEY.PatchNotesTitle", "KEY.PatchNotesDoNotShow", "KEY.Close", "KEY.Loading0010", "KEY.Loading0050", "KEY.Loading0060", "KEY.2182", "KEY.2183",
             "KEY.2184", "KEY.2185", "KEY.968", "KEY.969", "KEY.970", "KEY.2660", "KEY.2384", "KEY.2385",
             "KEY.2386", "KEY.2387", "KEY.2388", "KEY.2389", "KEY.7388", "KEY.7389", "KEY.7390", "KEY.8110",
             "KEY.8111", "KEY.8112", "KEY.2363", "KEY.2383", "KEY.2364", "KEY.2369", "KEY.2370", "KEY.2371",

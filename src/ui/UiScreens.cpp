@@ -1,6 +1,7 @@
 #include "ui/UiScreens.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/LocalizedLabel.h"
 #include "ui/ToggleOffCheckmark.h"
 #include "ui/UIPatchNotes.h"
 
@@ -11,6 +12,7 @@ void RegisterUiScreens() {
     using eng::MethodArg;
     ComponentRegistry::Register<UIPatchNotes>("UIPatchNotes");
     ComponentRegistry::Register<ToggleOffCheckmark>("ToggleOffCheckmark");
+    ComponentRegistry::Register<LocalizedLabel>("LocalizedLabel");
     ComponentRegistry::Method<UIPatchNotes>("UIPatchNotes", "Close", [](UIPatchNotes& p, const MethodArg&) { p.Close(); });
 }
 

@@ -1,6 +1,7 @@
 // The patch-notes window: the first three notes under version headers, the do-not-show-again
 // toggle and its stored preference, and closing, which takes the whole screen away.
 #include <filesystem>
+#include <tuple>
 
 #include "../engine/render/RenderFixture.h"
 #include "data/DataManager.h"
@@ -187,3 +188,23 @@ TEST_F(PatchNotesNarrowTest, WindowAndItsControlsStayOnScreen) {
 }
 
 } // namespace
+
+TEST_F(PatchNotesTest, FixedWordsFollowTheLanguage) {
+    auto label = [this](const char* path) {
+        eng::Transform* t = screen->transform().Find(path);
+        return t ? t->gameObject().GetComponent<eng::Label>()->text() : std::string("<missing " + std::string(path) + ">");
+    };
+    for (const auto& [code, title, close] : {std::tuple{"en-US", "What's new", "Close"},
+                                            std::tuple{"de-DE", "Neuigkeiten", "Schließen"}}) {
+        SCOPED_TRACE(code);
+        auto& lm = LocalizationManager::Instance();
+        lm.useSystemLanguage = false;
+        lm.userLanguage = code;
+        lm.LoadDict();
+        ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(label("Window/Title"), title);
+        EXPECT_EQ(label("Window/Close/Label"), close);
+        eng::World::Destroy(screen);
+        host.Frame();
+    }
+}

@@ -12,6 +12,9 @@ OUT = os.path.join(ROOT, "content", "Resources", "Data", "Language")
 # key: (English, German)
 FIXED = {
     "KEY.2832": ("Version", "Version"),
+    "KEY.PatchNotesTitle": ("What's new", "Neuigkeiten"),
+    "KEY.PatchNotesDoNotShow": ("Don't show again", "Nicht mehr anzeigen"),
+    "KEY.Close": ("Close", "Schließen"),
     "KEY.Loading0010": ("Loading...", "Wird geladen..."),
     "KEY.Loading0050": ("Loading tables...", "Tabellen werden geladen..."),
     "KEY.Loading0060": ("Preparing the battlefield...", "Das Schlachtfeld wird vorbereitet..."),
