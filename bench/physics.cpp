@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BareCapsule.h"
 #include "BenchLines.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/CapsuleCollider2D.h"
@@ -76,29 +77,7 @@ void BM_Box2D(benchmark::State& state) {
         world.SetContactListener(&counter);
         std::vector<b2Body*> units, areas;
         for (const auto& u : s.units) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set(u.x, u.y);
-            def.fixedRotation = true;
-            def.linearDamping = 1;
-            b2Body* b = world.CreateBody(&def);
-            b2PolygonShape box;
-            box.SetAsBox(0.25f, 0.25f);
-            b2CircleShape top, bottom;
-            top.m_radius = bottom.m_radius = 0.25f;
-            top.m_p.Set(0, 0.25f);
-            bottom.m_p.Set(0, -0.25f);
-            for (b2Shape* shape : {static_cast<b2Shape*>(&box), static_cast<b2Shape*>(&top), static_cast<b2Shape*>(&bottom)}) {
-                b2FixtureDef fd;
-                fd.shape = shape;
-                fd.density = 1;
-                fd.friction = 0;
-                fd.filter.categoryBits = u.enemy ? 1 : 2;
-                b->CreateFixture(&fd);
-            }
-            b2MassData md{1.f, {0, 0}, 0};
-            b->SetMassData(&md);
-            units.push_back(b);
+            units.push_back(wgbench::MakeBareCapsule(world, u.x, u.y, u.enemy, 1.f));
         }
         for (int i = 0; i < kAreas; ++i) {
             b2BodyDef def;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <vector>
 
+#include "BareCapsule.h"
 #include "BenchLines.h"
 #include "app/Registration.h"
 #include "combat/IRoleController.h"
@@ -87,29 +88,7 @@ void BM_Box2D(benchmark::State& state) {
         world.SetAllowSleeping(false);
         std::vector<b2Body*> units;
         for (const Start& u : starts) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set(u.x, u.y);
-            def.fixedRotation = true;
-            def.linearDamping = 1;
-            b2Body* b = world.CreateBody(&def);
-            b2PolygonShape box;
-            box.SetAsBox(0.25f, 0.25f);
-            b2CircleShape top, bottom;
-            top.m_radius = bottom.m_radius = 0.25f;
-            top.m_p.Set(0, 0.25f);
-            bottom.m_p.Set(0, -0.25f);
-            for (b2Shape* shape : {static_cast<b2Shape*>(&box), static_cast<b2Shape*>(&top), static_cast<b2Shape*>(&bottom)}) {
-                b2FixtureDef fd;
-                fd.shape = shape;
-                fd.density = 1;
-                fd.friction = 0;
-                fd.filter.categoryBits = u.enemy ? 1 : 2;
-                b->CreateFixture(&fd);
-            }
-            b2MassData md{2.f, {0, 0}, 0};
-            b->SetMassData(&md);
-            units.push_back(b);
+            units.push_back(wgbench::MakeBareCapsule(world, u.x, u.y, u.enemy, 2.f));
         }
         // The only effect that changes what the bodies do is the freeze (its extra mass; the
         // steering overrides every stop and push): the same freezes, by the same rules.
