@@ -110,9 +110,10 @@ bool BeginStageRun(const StageRunSetup& setup) {
     st.hero = FindHero();
 
     const int chapter = std::clamp(group->Chapter, 1, 7);
-    for (const std::string path : {"Backgrounds/Background_" + std::to_string(chapter), std::string("Scenes/Battlefield")})
+    for (const std::string& path : {"Backgrounds/Background_" + std::to_string(chapter), std::string("Scenes/Battlefield")}) {
         if (auto t = eng::Resources::LoadTemplate(path)) t->Instantiate();
         else Debug::LogError("Stage run: template " + path + " missing");
+    }
 
     // The camera follows the hero in the game's modes.
     if (eng::Camera* cam = eng::Camera::Main()) {

@@ -25,6 +25,18 @@
 
 namespace wg {
 
+RoleConfig RoleConfig::ForMonster(const WaveMonster& monster) {
+    RoleConfig c;
+    c.IsMonster = true;
+    c.Scale = monster.Scale;
+    c.HPFactor = monster.HPFactor;
+    c.DmgPerSecFactor = monster.DmgPerSecFactor;
+    c.PredictQuality = true;
+    c.PredictTalent = true;
+    c.Money = monster.MoneyReward;
+    return c;
+}
+
 namespace {
 
 constexpr int kEnemyLayer = 10;

@@ -17,6 +17,7 @@
 #include "combat/RoleAttributes.h"
 #include "combat/RoleSkill.h"
 #include "data/Enums.h"
+#include "data/LevelTables.h"
 #include "data/Reward.h"
 #include "data/RoleTables.h"
 #include "engine/core/Component.h"
@@ -56,6 +57,10 @@ struct RoleConfig {
     bool PredictTalent = false;
     bool PredictMaxQuality = false;  // quality follows the role-gear level requirements
     eng::Ref<Role> Promisor;
+
+    // A plan's monster, spawned by a wave or summoned: its size, factors and gold, quality and
+    // talent following its level.
+    static RoleConfig ForMonster(const WaveMonster& monster);
 };
 
 class Role : public eng::Component {

@@ -88,16 +88,7 @@ Role* Summon::SummonUnit() {
         return nullptr;
     }
     obj->transform().SetPosition(Utils::TransformTo3D(spawnPoint.x, spawnPoint.y));
-    RoleConfig config;
-    config.IsMonster = true;
-    config.IsBoss = false;
-    config.Scale = m.Scale;
-    config.HPFactor = m.HPFactor;
-    config.DmgPerSecFactor = m.DmgPerSecFactor;
-    config.PredictQuality = true;
-    config.PredictTalent = true;
-    config.PredictMaxQuality = false;
-    config.Money = m.MoneyReward;
+    const RoleConfig config = RoleConfig::ForMonster(m);
     unit->Init(MakeHero(m.ID, 1, m.Level, m.Stars), *record, side, config, m.Difficulty);
     unit->SetMP(unit->MP() + static_cast<float>(m.MP));
     if (diminishment < 1) {

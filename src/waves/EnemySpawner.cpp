@@ -191,20 +191,6 @@ int EnemySpawner::SubstituteIndex(const std::string& heroType, bool boss, int ra
     return randomIndex;
 }
 
-RoleConfig EnemySpawner::CreateConfig(const WaveMonster& monster) {
-    RoleConfig c;
-    c.IsMonster = true;
-    c.IsBoss = false;
-    c.Scale = monster.Scale;
-    c.HPFactor = monster.HPFactor;
-    c.DmgPerSecFactor = monster.DmgPerSecFactor;
-    c.PredictQuality = true;
-    c.PredictTalent = true;
-    c.PredictMaxQuality = false;
-    c.Money = monster.MoneyReward;
-    return c;
-}
-
 float EnemySpawner::HealthScale(int difficulty) const {
     if (difficulty == 1) return diminishment < 1 ? diminishment : 1.f;
     if (difficulty == 2) return diminishment + 0.4f < 1 ? diminishment + 0.4f : 1.f;
@@ -271,7 +257,7 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace, 
         stats.fromRight += side > 0;
     }
 
-    const RoleConfig config = CreateConfig(monster);
+    const RoleConfig config = RoleConfig::ForMonster(monster);
     Common::Hero hero = SpawnerHooks::createHero
                             ? SpawnerHooks::createHero(monster.ID, 1, monster.Level, monster.Stars)
                             : Common::Hero{.tid = monster.ID, .rank = 1, .level = monster.Level, .stars = monster.Stars};

@@ -120,7 +120,6 @@ public:
     void SpawnWave(WaveGroup& group);
     // Spawns one monster now; the unit's object, or nullptr when it was skipped.
     eng::GameObject* SpawnEnemy(WaveMonster& monster);
-    static RoleConfig CreateConfig(const WaveMonster& monster);
     // Index into Const::readyModels for a missing model of a role of `heroType`.
     static int SubstituteIndex(const std::string& heroType, bool boss, int randomIndex);
     // The HP factor of a spawned enemy of `difficulty` (1 when unchanged).

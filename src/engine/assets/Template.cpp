@@ -249,7 +249,7 @@ GameObject* InstantiateNode(const TemplateNode& root, const std::string& source,
     top->transform().SetLocalPosition(root.position);
     struct Added {
         Component* c;
-        const TemplateComponent* spec;
+        const TemplateComponent* tc;
         std::string where;
     };
     std::vector<Added> added;
@@ -270,7 +270,7 @@ GameObject* InstantiateNode(const TemplateNode& root, const std::string& source,
         return t ? &t->gameObject() : nullptr;
     };
     try {
-        for (auto& a : added) ReadVisitor(a.spec->fields, source, a.where, resolve).Visit(*a.c);
+        for (auto& a : added) ReadVisitor(a.tc->fields, source, a.where, resolve).Visit(*a.c);
     } catch (const TemplateError& e) {
         Console::Error(e.what());
     }

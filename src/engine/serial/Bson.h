@@ -265,17 +265,11 @@ void ReadValue(const BsonCursor& c, T& out) {
             }
         }
     } else if constexpr (IsNullable<T>::value) {
-        using E = typename IsNullable<T>::element;
         if (c.Type() == BsonType::Null) {
             out.reset();
             return;
         }
-        if constexpr (std::is_same_v<T, std::optional<E>>) {
-            out.emplace();
-        } else {
-            out = std::make_unique<E>();
-        }
-        ReadValue(c, *out);
+        ReadValue(c, EmplaceNullable(out));
     } else if constexpr (Reflected<T>) {
         if (c.Type() == BsonType::Null) return;
         if (c.Type() != BsonType::Document) ThrowType(c.Type(), "document");

@@ -199,17 +199,11 @@ void ReadValue(const Json& j, T& out) {
             }
         }
     } else if constexpr (IsNullable<T>::value) {
-        using E = typename IsNullable<T>::element;
         if (j.is_null()) {
             out.reset();
             return;
         }
-        if constexpr (std::is_same_v<T, std::optional<E>>) {
-            out.emplace();
-        } else {
-            out = std::make_unique<E>();
-        }
-        ReadValue(j, *out);
+        ReadValue(j, EmplaceNullable(out));
     } else if constexpr (Reflected<T>) {
         if (j.is_null()) return;
         if (!j.is_object()) ThrowType(j, "object");

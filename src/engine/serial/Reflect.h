@@ -364,4 +364,17 @@ struct IsNullable<std::unique_ptr<V>> : std::true_type {
     using element = V;
 };
 
+// Gives a nullable (optional or unique_ptr) a fresh default value and returns it, for a reader
+// that is about to fill it.
+template <class T>
+typename IsNullable<T>::element& EmplaceNullable(T& out) {
+    using E = typename IsNullable<T>::element;
+    if constexpr (std::is_same_v<T, std::optional<E>>) {
+        return out.emplace();
+    } else {
+        out = std::make_unique<E>();
+        return *out;
+    }
+}
+
 } // namespace eng::serial
