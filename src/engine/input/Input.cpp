@@ -435,6 +435,22 @@ int FindTouchIndex(int64_t id) {
         if (t[i].id == id && t[i].IsActive()) return static_cast<int>(i);
     return -1;
 }
+
+// Moves the live touch `id` to a new position, with its delta since the frame began, lets
+// `phase` set its phase, and marks it changed this frame.
+template <class PhaseRule>
+void MoveTouch(int64_t id, Vec2 windowFraction, PhaseRule phase) {
+    State& s = S();
+    const int i = FindTouchIndex(id);
+    if (i < 0) return;
+    Touch& t = s.touches[static_cast<size_t>(i)];
+    TouchExtra& x = s.touchExtra[static_cast<size_t>(i)];
+    t.screenPosition = TouchScreenPoint(windowFraction);
+    t.delta = t.screenPosition - x.framePosition;
+    phase(t, x);
+    x.dirty = true;
+    s.lastTouchPosition = t.screenPosition;
+}
 } // namespace
 
 void Input::FeedTouchDown(int64_t id, Vec2 windowFraction) {
@@ -456,30 +472,14 @@ void Input::FeedTouchDown(int64_t id, Vec2 windowFraction) {
 }
 
 void Input::FeedTouchMove(int64_t id, Vec2 windowFraction) {
-    State& s = S();
-    int i = FindTouchIndex(id);
-    if (i < 0) return;
-    Touch& t = s.touches[static_cast<size_t>(i)];
-    TouchExtra& x = s.touchExtra[static_cast<size_t>(i)];
-    t.screenPosition = TouchScreenPoint(windowFraction);
-    t.delta = t.screenPosition - x.framePosition;
     // A touch that began since the last frame reports Began for that frame even if it moved.
-    if (!(t.phase == TouchPhase::Began && x.dirty)) t.phase = TouchPhase::Moved;
-    x.dirty = true;
-    s.lastTouchPosition = t.screenPosition;
+    MoveTouch(id, windowFraction, [](Touch& t, const TouchExtra& x) {
+        if (!(t.phase == TouchPhase::Began && x.dirty)) t.phase = TouchPhase::Moved;
+    });
 }
 
 void Input::FeedTouchUp(int64_t id, Vec2 windowFraction) {
-    State& s = S();
-    int i = FindTouchIndex(id);
-    if (i < 0) return;
-    Touch& t = s.touches[static_cast<size_t>(i)];
-    TouchExtra& x = s.touchExtra[static_cast<size_t>(i)];
-    t.screenPosition = TouchScreenPoint(windowFraction);
-    t.delta = t.screenPosition - x.framePosition;
-    t.phase = TouchPhase::Ended;
-    x.dirty = true;
-    s.lastTouchPosition = t.screenPosition;
+    MoveTouch(id, windowFraction, [](Touch& t, const TouchExtra&) { t.phase = TouchPhase::Ended; });
 }
 
 void Input::CancelTouches() {

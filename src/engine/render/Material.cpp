@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/Console.h"
+
 namespace eng {
 
 namespace {
@@ -29,6 +31,12 @@ std::shared_ptr<Material> Material::Find(std::string_view name) {
         return shared[i];
     }
     return nullptr;
+}
+
+std::shared_ptr<Material> Material::FindNamed(std::string_view name) {
+    auto m = Find(name);
+    if (!m && !name.empty()) Console::Warn("Unknown material \"" + std::string(name) + "\"; using Sprites/Default");
+    return m;
 }
 
 std::shared_ptr<Material> Material::Default() { return Find("Sprites/Default"); }

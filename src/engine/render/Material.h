@@ -24,6 +24,9 @@ public:
     // The shared built-in materials by name: "Sprites/Default", "Custom/UI/Grayscale",
     // "Custom/Stone", "Sprites/Additive". Unknown names give nullptr.
     static std::shared_ptr<Material> Find(std::string_view name);
+    // Find for a name read from a template: an unknown name logs a warning and gives nullptr
+    // (the renderer then draws with Sprites/Default).
+    static std::shared_ptr<Material> FindNamed(std::string_view name);
     static std::shared_ptr<Material> Default();
     // The shader kind behind a shader name (Default for unknown names).
     static ShaderKind ShaderFromName(std::string_view name);

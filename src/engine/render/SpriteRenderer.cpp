@@ -132,9 +132,7 @@ void SpriteRenderer::Fields(FieldVisitor& v) {
     v.Field("material", mat);
     if (mat != materialName_) {
         materialName_ = mat;
-        auto m = Material::Find(mat);
-        if (!m && !mat.empty()) Console::Warn("Unknown material \"" + mat + "\"; using Sprites/Default");
-        SetSharedMaterial(m);
+        SetSharedMaterial(Material::FindNamed(mat));
     }
 }
 

@@ -20,9 +20,7 @@ void Graphic::Fields(FieldVisitor& v) {
     v.Field("material", mat);
     if (mat != materialName_) {
         materialName_ = mat;
-        auto m = Material::Find(mat);
-        if (!m && !mat.empty()) Console::Warn("Unknown material \"" + mat + "\"; using Sprites/Default");
-        SetMaterial(m);
+        SetMaterial(Material::FindNamed(mat));
     }
 }
 
