@@ -292,11 +292,15 @@ def rounds_for(lid, g, difficulty, rounds):
         last = r == rounds
         count = 2 if (g <= 2 and difficulty == 1) else 3
         slots = [GRUNTS[(g + r + k) % 3] for k in range(count)]
-        rec = {"BackgroundPic": "Backgrounds/bg_%d" % c, "BossDPSPct": 100, "BossHPPct": 200, "BossPosition": [],
+        # The first chapter in Normal is where a new player learns the game: its bosses are tough
+        # but not tougher than the hero a new account starts with.
+        boss_hp = 100 if (c == 1 and difficulty == 1) else 200
+        rec = {"BackgroundPic": "Backgrounds/bg_%d" % c, "BossDPSPct": 100, "BossHPPct": boss_hp, "BossPosition": [],
                "BOSSSIZEPct": 0, "MonsterDPSPct": pct, "MonsterHPPct": pct, "LevelID": lid, "RoundID": r,
                "LevelDifficulty": difficulty}
         if last:
-            slots.append(BOSSES[g % 3])
+            # The very first stage ends with the brute, which fights up close like the hero.
+            slots.append(BOSSES[0] if g == 1 else BOSSES[g % 3])
             rec["BossPosition"] = [len(slots)]
         for n in range(1, 6):
             if n <= len(slots):
