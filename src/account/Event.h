@@ -68,6 +68,12 @@ public:
         if (--depth_ == 0) std::erase_if(*keep, [](const Slot& s) { return !s.fn; });
     }
 
+    // Drops every subscriber; their subscriptions stay harmless.
+    void Clear() {
+        for (auto& slot : *slots_) slot.fn = nullptr;
+        if (depth_ == 0) slots_->clear();
+    }
+
     size_t SubscriberCount() const {
         size_t n = 0;
         for (auto& s : *slots_) n += s.fn ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Registration.h"
 #include "app/Sandbox.h"
@@ -56,6 +57,12 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     s["scene"] = engine.ActiveSceneName();
     if (eng::Json sandbox = SandboxSummary(); !sandbox.empty()) s["sandbox"] = std::move(sandbox);
     if (eng::Json battles = StageRunSummary(); !battles.empty()) s["battles"] = std::move(battles);
+    if (AutoplayEnabled()) {
+        s["battles"] = AutoplayBattles();
+        const eng::Json wall = AutoplayWallFigures();
+        for (const auto& [key, value] : wall.items()) s[key] = value;
+    }
+    if (eng::Json account = AccountSummary(); !account.is_null()) s["account"] = std::move(account);
     std::ofstream out(file, std::ios::trunc);
     out << s.dump(2) << "\n";
     return static_cast<bool>(out);
@@ -82,6 +89,7 @@ int RunGame(int argc, char** argv) {
     eng::Engine engine;
     eng::AppConfig config;
     config.headless = opt.headless;
+    config.drawLastFrameOnly = opt.headless && opt.noDraw;
     eng::AppHost host(config);
     if (!host.Ok()) {
         eng::Console::Error("Cannot start the display: " + host.Error());
@@ -96,10 +104,12 @@ int RunGame(int argc, char** argv) {
         if (!PrepareSandbox(setup)) return 1;
         engine.LoadScene(RegisterSandboxScene(engine, std::move(setup)));
     } else {
+        if (opt.autoplay) EnableAutoplay({opt.battles, opt.stage, opt.difficulty});
         engine.LoadScene(0);
     }
     int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
 
+    if (config.drawLastFrameOnly) host.DrawNow();
     int code = eng::Application::ExitCode();
     if (!opt.screenshot.empty() && !host.SaveScreenshot(opt.screenshot)) {
         eng::Console::Error("Cannot write the screenshot " + opt.screenshot);

@@ -32,9 +32,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                    "Sandbox: the hero casts this skill (Attack, Skill1, Skill2, Ult) whenever it can, as if asked by the player")
         ->check(CLI::IsMember({"Attack", "Skill1", "Skill2", "Ult"}))
         ->needs(sandboxOpt);
-    app.add_option("--stage", out.stage, "Sandbox: play this stage (wave group id) with the enemy spawner")
-        ->check(CLI::PositiveNumber)
-        ->needs(sandboxOpt);
+    auto* autoplayOpt = app.add_flag("--autoplay", out.autoplay,
+                                     "The game plays itself: it starts the selected stage, the hero fights under automatic "
+                                     "control, the rewards are taken and the next stage follows");
+    app.add_option("--battles", out.battles, "Autoplay: quit after N battles")->check(CLI::PositiveNumber)->needs(autoplayOpt);
+    app.add_flag("--no-draw", out.noDraw, "Headless: draw only the last frame (for --screenshot); the game runs the same");
+    app.add_option("--stage", out.stage,
+                   "Play this stage (wave group id): in the sandbox with the enemy spawner, in autoplay as the first battle")
+        ->check(CLI::PositiveNumber);
     std::string difficulty = "normal";
     auto* difficultyOpt = app.add_option("--difficulty", difficulty, "Difficulty of the --stage: normal, elite or epic")
                               ->check(CLI::IsMember({"normal", "elite", "epic", "1", "2", "3"}, CLI::ignore_case));
@@ -48,6 +53,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "waveguard: " << e.what() << "\n\n" << app.help();
+        return 2;
+    }
+    if (out.stage > 0 && !*sandboxOpt && !*autoplayOpt) {
+        std::cerr << "waveguard: --stage needs --sandbox or --autoplay\n\n" << app.help();
+        return 2;
+    }
+    if (out.autoplay && *sandboxOpt) {
+        std::cerr << "waveguard: --autoplay and --sandbox cannot be combined\n\n" << app.help();
         return 2;
     }
     if (*seedOpt) out.seed = seed;

@@ -20,7 +20,10 @@ struct Options {
     bool fullMana = false;
     int level = 1;
     std::string cast;
-    int stage = 0;       // sandbox: a stage played by the enemy spawner
+    bool autoplay = false;  // the game plays itself from boot
+    int battles = 0;        // autoplay: quit after this many battles (0: until --frames)
+    bool noDraw = false;    // headless: draw only the last frame
+    int stage = 0;          // sandbox: a stage played by the enemy spawner; autoplay: the first battle's stage
     int difficulty = 1;  // 1 Normal, 2 Elite, 3 Epic
 };
 

@@ -1,6 +1,7 @@
 #include "app/Registration.h"
 
 #include "account/AccountComponents.h"
+#include "battle/GameMaster.h"
 #include "camera/CameraComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
@@ -34,6 +35,7 @@ void RegisterAllComponents() {
     RegisterUiScreens();
     RegisterCameraComponents();
     RegisterWaveComponents();
+    RegisterBattleComponents();
     InstallWaveCompiler();
 }
 

@@ -1,6 +1,9 @@
 #include "app/Scenes.h"
 
+#include "account/VitalityCounter.h"
+#include "battle/GameMaster.h"
 #include "camera/Camera2DFollow.h"
+#include "camera/CameraShake.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -9,10 +12,15 @@
 #include "engine/ui/Slider.h"
 #include "runtime/Debug.h"
 #include "runtime/InitGameData.h"
+#include "ui/BattleHud.h"
+#include "ui/UIPrepare.h"
 
 namespace wg {
 
 namespace {
+
+bool autoBattle = false;
+std::function<void(GameMaster&)> onMainBuilt;
 
 template <class T>
 T* Under(eng::GameObject& root, const char* path) {
@@ -37,18 +45,49 @@ void BuildLoading() {
     }
 }
 
+eng::GameObject* Instantiate(const char* path) {
+    if (auto t = eng::Resources::LoadTemplate(path)) return t->Instantiate();
+    Debug::LogError(std::string("Main scene: template ") + path + " missing");
+    return nullptr;
+}
+
 void BuildMain() {
     eng::GameObject* camera = eng::World::Create("Main Camera");
     camera->SetTag("MainCamera");
-    camera->AddComponent<eng::Camera>();
+    auto* cam = camera->AddComponent<eng::Camera>();
     camera->transform().SetPosition({0, 0.4f, -10});
     camera->AddComponent<Camera2DFollow>();
     // The battlefield: the first chapter's background, the spawn points and the wave object.
-    for (const char* path : {"Backgrounds/Background_1", "Scenes/Battlefield"})
-        if (auto t = eng::Resources::LoadTemplate(path)) t->Instantiate();
+    Instantiate("Backgrounds/Background_1");
+    eng::GameObject* field = Instantiate("Scenes/Battlefield");
+    eng::Transform* wave = field ? field->transform().Find("UIWave") : nullptr;
+    if (wave) wave->gameObject().SetActive(false);  // shown while a battle runs
+    eng::GameObject* prepare = Instantiate("UI/Prefabs/UIPrepare");
+    eng::GameObject* battle = Instantiate("UI/Prefabs/UIBattle");
+    if (battle) battle->SetActive(false);
+
+    // The battle master and what lives on its object: the camera shake and the bread counter.
+    eng::GameObject* gmObject = eng::World::Create("GM");
+    gmObject->SetTag("GM");
+    auto* shake = gmObject->AddComponent<CameraShake>();
+    shake->mainCam = eng::Ref<eng::Camera>(cam);
+    gmObject->AddComponent<VitalityCounter>();
+    auto* gm = gmObject->AddComponent<GameMaster>();
+    gm->cameraMain = eng::Ref<eng::GameObject>(camera);
+    gm->mainCamera = eng::Ref<eng::Camera>(cam);
+    if (wave) gm->uiWave = eng::Ref<eng::GameObject>(&wave->gameObject());
+    if (battle) gm->uiBattle = eng::Ref<UIBattle>(battle->GetComponent<UIBattle>());
+    if (prepare) gm->uiPrepare = eng::Ref<UIPrepare>(prepare->GetComponent<UIPrepare>());
+    gm->autoBattle = autoBattle;
+    if (onMainBuilt) onMainBuilt(*gm);
 }
 
 } // namespace
+
+void SetMainSceneOptions(bool automatic, std::function<void(GameMaster&)> built) {
+    autoBattle = automatic;
+    onMainBuilt = std::move(built);
+}
 
 void RegisterScenes(eng::Engine& engine) {
     engine.RegisterScene({0, "Loading", BuildLoading});

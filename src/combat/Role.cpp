@@ -555,6 +555,15 @@ void Role::ClearBuffs() {
 
 // ---- death, drops and removal ------------------------------------------------------------------
 
+void Role::Revive() {
+    ++removalEpoch_;
+    removal_ = Removal::None;
+    if (eng::Animator* a = RoleAnimator()) {
+        a->SetEnabled(true);
+        a->SetTrigger("Idle");
+    }
+}
+
 void Role::BeginUnspawn(bool fast) {
     if (removal_ == Removal::Done || removal_ == Removal::Fast) return;
     if (!fast && removal_ == Removal::Slow) return;

@@ -158,6 +158,9 @@ public:
     void BeginUnspawn(bool fast);
     bool RemovalRunning() const { return removal_ == Removal::Slow || removal_ == Removal::Fast; }
     bool Removed() const { return removal_ == Removal::Done; }
+    // Brought back after its death (resurrection): a running removal is called off and the unit
+    // can fall, and be removed, again.
+    void Revive();
     void DropReward(const Common::Reward& reward, Role* damageDealer);
     // Every entry of `rewards`, then the heart roll, all credited to `killer`.
     void DropRewards(Role* killer);

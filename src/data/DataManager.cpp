@@ -1,5 +1,7 @@
 #include "data/DataManager.h"
 
+#include "engine/core/Application.h"
+
 #include <exception>
 
 #include "data/Const.h"
@@ -166,6 +168,9 @@ eng::Routine DataManager::PreloadGameData() {
         });
         do {
             co_await eng::NextFrame{};
+            // Headless runs are a pure function of their inputs: each table takes exactly one
+            // frame, however fast the machine decodes it.
+            if (eng::Application::IsHeadless()) JoinWorker();
         } while (loadInProgress.load(std::memory_order_acquire));
         JoinWorker();
         if (workerError_) {

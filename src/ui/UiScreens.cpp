@@ -1,9 +1,12 @@
 #include "ui/UiScreens.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/BattleHud.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/ToggleOffCheckmark.h"
+#include "ui/UIBattleResult.h"
 #include "ui/UIPatchNotes.h"
+#include "ui/UIPrepare.h"
 
 namespace wg {
 
@@ -14,6 +17,9 @@ void RegisterUiScreens() {
     ComponentRegistry::Register<ToggleOffCheckmark>("ToggleOffCheckmark");
     ComponentRegistry::Register<LocalizedLabel>("LocalizedLabel");
     ComponentRegistry::Method<UIPatchNotes>("UIPatchNotes", "Close", [](UIPatchNotes& p, const MethodArg&) { p.Close(); });
+    RegisterBattleHud();
+    RegisterPrepareScreen();
+    RegisterResultScreen();
 }
 
 } // namespace wg

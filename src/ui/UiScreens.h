@@ -1,5 +1,5 @@
 #pragma once
 namespace wg {
-// Registers the game's screen components (UIPatchNotes, ToggleOffCheckmark) and their callable methods.
+// Registers the game's screen components (UIPatchNotes, ToggleOffCheckmark, the battle HUD, the preparation and result screens) and their callable methods.
 void RegisterUiScreens();
 } // namespace wg

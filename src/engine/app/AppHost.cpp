@@ -99,14 +99,23 @@ void AppHost::InstallHooks() {
     });
     Input::Attach(engine);  // after the events, so this frame's key edges include them
     engine.AddPhaseHook(Phase::Render, [self] {
-        if (!*self || !(*self)->renderer_) return;
+        if (!*self || !(*self)->renderer_ || (*self)->config_.drawLastFrameOnly) return;
         Renderer& r = *(*self)->renderer_;
         RenderPass::DrawWorld(r);
         UiPass::DrawCanvases(r);
     });
     engine.AddPhaseHook(Phase::Gui, [self] {
-        if (*self && (*self)->renderer_) RenderPass::DrawImmediateLabels(*(*self)->renderer_);
+        if (*self && (*self)->renderer_ && !(*self)->config_.drawLastFrameOnly)
+            RenderPass::DrawImmediateLabels(*(*self)->renderer_);
     });
+}
+
+void AppHost::DrawNow() {
+    if (!renderer_) return;
+    RenderPass::DrawWorld(*renderer_);
+    UiPass::DrawCanvases(*renderer_);
+    RenderPass::DrawImmediateLabels(*renderer_);
+    Present();
 }
 
 void AppHost::Frame() {

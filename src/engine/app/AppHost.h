@@ -30,6 +30,8 @@ struct AppConfig {
     int windowWidth = 1280, windowHeight = 720;   // the first window size
     std::string title = "Waveguard";
     bool vsync = true;
+    // Headless: frames are run without drawing; DrawNow draws the state reached (for a screenshot).
+    bool drawLastFrameOnly = false;
 };
 
 class AppHost {
@@ -51,6 +53,8 @@ public:
     int Run(int maxFrames = 0);
     // Writes the last drawn frame as a PNG.
     bool SaveScreenshot(const std::string& file);
+    // Draws the world and the canvases as they stand now.
+    void DrawNow();
 
     Renderer* renderer() const { return renderer_.get(); }
     const Letterbox& letterbox() const { return letterbox_; }

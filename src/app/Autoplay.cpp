@@ -1,0 +1,227 @@
+#include "app/Autoplay.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+
+#include "account/Account.h"
+#include "app/Scenes.h"
+#include "battle/GameMaster.h"
+#include "battle/StageProgress.h"
+#include "combat/Role.h"
+#include "data/DataManager.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "runtime/Debug.h"
+#include "runtime/ObjectPoolManager.h"
+#include "ui/UIBattleResult.h"
+#include "ui/UIPatchNotes.h"
+#include "ui/UIPrepare.h"
+#include "waves/EnemySpawner.h"
+
+namespace wg {
+
+namespace {
+
+constexpr int kResultFrames = 90;   // the result screen stays this long before its exit is taken
+constexpr int kRetryFrames = 60;    // a refused start is tried again this much later
+constexpr int kSettleFrames = 30;   // the hero row stands this long before start is pressed
+
+struct AutoplayState {
+    bool enabled = false;
+    AutoplaySetup setup;
+    eng::Json battles = eng::Json::array();
+    std::chrono::steady_clock::time_point wallStart{};
+    double wallEnd = 0;
+};
+
+AutoplayState& State() {
+    static AutoplayState s;
+    return s;
+}
+
+const char* KindName(Common::REWARD_TYPE t) {
+    switch (t) {
+        case Common::REWARD_TYPE::REWARD_TYPE_DIAMOND: return "gems";
+        case Common::REWARD_TYPE::REWARD_TYPE_GOLD: return "gold";
+        case Common::REWARD_TYPE::REWARD_TYPE_MERCURY: return "runes";
+        case Common::REWARD_TYPE::REWARD_TYPE_AVATAR: return "exp";
+        default: return nullptr;
+    }
+}
+
+int LivePooled() {
+    int n = 0;
+    for (const auto* set : {&ObjectPoolManager::roleGameObjPool, &ObjectPoolManager::gameObjPool})
+        for (const auto& [name, pool] : *set)
+            for (const auto& ref : pool.allObject)
+                if (ref.Get()) ++n;
+    return n;
+}
+
+class AutoplayDriver : public eng::Component {
+public:
+    void Start() override {
+        BattleScreens::confirm = [](const std::string&, std::function<void()> onOk) {
+            if (onOk) onOk();  // menus are confirmed
+        };
+        BattleScreens::resultShown = [this](BattleResult r) { OnResult(r); };
+    }
+
+    void OnDestroy() override {
+        BattleScreens::confirm = nullptr;
+        BattleScreens::resultShown = nullptr;
+    }
+
+    void Update() override {
+        GameMaster* gm = GameMaster::gm.Get();
+        if (!gm) return;
+        for (UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>()) notes->Close();
+        if (pendingResult_) {
+            if (--resultWait_ > 0) return;
+            TakeExit();
+            return;
+        }
+        if (gm->InBattle()) return;
+        if (!gm->RowReady()) {
+            settle_ = kSettleFrames;
+            return;
+        }
+        if (exited_) {
+            // The battle's removals are over and the row stands again: the pools are at rest.
+            exited_ = false;
+            AutoplayState& st = State();
+            if (!st.battles.empty()) {
+                st.battles.back()["pooled_after"] = LivePooled();
+                st.battles.back()["objects_after"] = eng::Engine::Get().ObjectCount();
+            }
+            if (st.setup.battles > 0 && static_cast<int>(st.battles.size()) >= st.setup.battles) {
+                st.wallEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - st.wallStart).count();
+                eng::Application::Quit();
+                return;
+            }
+        }
+        if (--settle_ > 0) return;
+        if (!Begin(*gm)) settle_ = kRetryFrames;
+    }
+
+private:
+    bool Begin(GameMaster& gm) {
+        AutoplayState& st = State();
+        const Account& account = Account::Instance();
+        const WaveTable& waves = DataManager::Instance().Waves();
+        const auto* progress = account.Data ? account.Data->userStage.get() : nullptr;
+        StageChoice c = StageProgress::Choose(0, 1, progress, waves);
+        if (st.battles.empty() && st.setup.stage > 0 && waves.get(st.setup.stage))
+            c = {st.setup.stage, st.setup.difficulty};
+        const WaveGroup* group = waves.get(c.id);
+        if (!group) return false;
+        // As the chapter selector would: the choice is stored and the stage set.
+        eng::Prefs::SetInt("SelectedStage", c.id);
+        eng::Prefs::SetInt("SelectedDifficulty", c.difficulty);
+        eng::Prefs::Save();
+        gm.SetBattleStage(*group, c.difficulty);
+        if (!gm.StartBattle()) return false;
+        kills_ = 0;
+        startTime_ = eng::Time::time();
+        killSub_ = gm.onKillRoleToggle.Subscribe([this](Role& r) {
+            if (r.Side == RoleSide::Enemy) ++kills_;
+        });
+        return true;
+    }
+
+    void OnResult(BattleResult r) {
+        GameMaster* gm = GameMaster::gm.Get();
+        eng::Json b = eng::Json::object();
+        b["stage"] = gm ? gm->BattleStage() : 0;
+        const int d = gm ? gm->BattleDifficulty() : 1;
+        b["difficulty"] = d == 3 ? "epic" : d == 2 ? "elite" : "normal";
+        b["result"] = r == BattleResult::Won ? "won" : "lost";
+        b["game_seconds"] = std::round((eng::Time::time() - startTime_) * 100) / 100;
+        b["kills"] = kills_;
+        const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
+        b["last_stage"] = s ? s->currentLevelID : 0;
+        eng::Json rewards = eng::Json::object();
+        for (const auto& [type, amount] : GameMaster::BattleRewards)
+            if (const char* name = KindName(type)) rewards[name] = amount;
+        b["rewards"] = std::move(rewards);
+        State().battles.push_back(std::move(b));
+        pendingResult_ = true;
+        resultWait_ = kResultFrames;
+    }
+
+    void TakeExit() {
+        pendingResult_ = false;
+        killSub_.Reset();
+        UIBattleResult* screen = nullptr;
+        for (UIBattleResult* r : eng::World::FindObjectsOfType<UIBattleResult>()) screen = r;
+        if (screen) screen->exitGame();
+        else if (GameMaster* gm = GameMaster::gm.Get()) gm->ExitBattle();
+        exited_ = true;
+        settle_ = kSettleFrames;
+    }
+
+    Subscription killSub_;
+    int kills_ = 0;
+    float startTime_ = 0;
+    bool pendingResult_ = false;
+    int resultWait_ = 0;
+    bool exited_ = false;
+    int settle_ = kSettleFrames;
+};
+
+} // namespace
+
+void EnableAutoplay(const AutoplaySetup& setup) {
+    AutoplayState& st = State();
+    st.enabled = true;
+    st.setup = setup;
+    st.battles = eng::Json::array();
+    st.wallStart = std::chrono::steady_clock::now();
+    SetMainSceneOptions(true, [](GameMaster& gm) { gm.gameObject().AddComponent<AutoplayDriver>(); });
+}
+
+bool AutoplayEnabled() { return State().enabled; }
+
+eng::Json AutoplayBattles() { return State().battles; }
+
+eng::Json AccountSummary() {
+    const Account& a = Account::Instance();
+    if (!a.IsLoaded() || !a.Data) return nullptr;
+    const Server::User& u = *a.Data;
+    eng::Json out = eng::Json::object();
+    out["gold"] = u.money;
+    out["gems"] = u.gem;
+    out["runes"] = u.rune;
+    out["bread"] = u.vitality ? u.vitality->current : 0;
+    eng::Json heroes = eng::Json::array();
+    if (u.heroes)
+        for (const auto& h : *u.heroes)
+            if (h)
+                heroes.push_back({{"tid", h->tid}, {"level", h->level}, {"rank", h->rank}, {"stars", h->stars}, {"exp", h->exp},
+                                  {"items", h->items ? h->items->size() : 0}});
+    out["heroes"] = std::move(heroes);
+    const auto* p = u.userStage.get();
+    out["progress"] = {{"normal", StageProgress::Cleared(p, 1)}, {"elite", StageProgress::Cleared(p, 2)},
+                       {"epic", StageProgress::Cleared(p, 3)}};
+    return out;
+}
+
+eng::Json AutoplayWallFigures() {
+    const AutoplayState& st = State();
+    eng::Json out = eng::Json::object();
+    if (!st.enabled) return out;
+    const double wall = st.wallEnd > 0 ? st.wallEnd
+                                       : std::chrono::duration<double>(std::chrono::steady_clock::now() - st.wallStart).count();
+    out["wall_seconds"] = std::round(wall * 100) / 100;
+    out["wall_battles_per_minute"] = wall > 0 ? std::round(static_cast<double>(st.battles.size()) * 60 / wall * 100) / 100 : 0;
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    out["wall_peak_rss_kb"] = ru.ru_maxrss;
+    return out;
+}
+
+} // namespace wg

@@ -1,0 +1,704 @@
+#include "battle/GameMaster.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "account/Account.h"
+#include "battle/StageProgress.h"
+#include "camera/Camera2DFollow.h"
+#include "camera/CameraShake.h"
+#include "combat/CombatHooks.h"
+#include "combat/Role.h"
+#include "combat/RoleController.h"
+#include "data/Const.h"
+#include "data/DataManager.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Label.h"
+#include "input/UIJoystick.h"
+#include "platform/Notifications.h"
+#include "runtime/Debug.h"
+#include "runtime/LocalizationManager.h"
+#include "runtime/ObjectPoolManager.h"
+#include "skills/SkillHooks.h"
+#include "ui/BattleHud.h"
+#include "ui/UIBattleResult.h"
+#include "ui/UIPrepare.h"
+#include "waves/EnemySpawner.h"
+
+namespace wg {
+
+namespace {
+
+constexpr eng::Color kDark{0.25f, 0.25f, 0.25f, 1};
+constexpr eng::Color kWhite{1, 1, 1, 1};
+
+// The amounts behind BattleRewardsCount: an amount whose check value no longer matches is put
+// back to the last amount the ledger itself wrote.
+eng::OrderedMap<Common::REWARD_TYPE, std::int32_t> ledgerCopy;
+
+void Tint(Role& role, eng::Color c) {
+    if (role.sharedMaterial) role.sharedMaterial->color = c;
+}
+
+void SetAutoMove(Role& role, bool on) {
+    if (auto* c = role.gameObject().GetComponent<RoleController>()) c->SetAutoMove(on);
+}
+
+void SetAutoControl(Role& role, bool on) {
+    SetAutoMove(role, on);
+    for (auto& s : role.skills)
+        if (s) s->autoUse = on;
+}
+
+Role* RoleOf(const eng::Ref<eng::GameObject>& ref) {
+    eng::GameObject* o = ref.Get();
+    return o ? o->GetComponent<Role>() : nullptr;
+}
+
+void ShowTooltip(const std::string& text) {
+    if (BattleScreens::tooltip) BattleScreens::tooltip(text);
+    else Debug::Log("Tooltip: " + text);
+}
+
+UIBattleResult* ShowResult(BattleResult result) {
+    GameMaster* gm = GameMaster::gm.Get();
+    eng::GameObject* screen = ObjectPoolManager::Take("UI/Prefabs/", "UIBattleResult");
+    UIBattleResult* ui = screen ? screen->GetComponentInChildren<UIBattleResult>() : nullptr;
+    if (!ui) {
+        Debug::LogError("No result screen \"UI/Prefabs/UIBattleResult\"; the battle is left at once");
+        if (screen) ObjectPoolManager::Unspawn(screen);
+        if (gm) gm->ExitBattle();
+        return nullptr;
+    }
+    if (gm) ui->SetCanvasCamera(gm->mainCamera.Get());
+    ui->Init(result);
+    if (BattleScreens::resultShown) BattleScreens::resultShown(result);
+    return ui;
+}
+
+} // namespace
+
+void BattleScreens::Reset() {
+    tooltip = nullptr;
+    confirm = nullptr;
+    hidePopups = nullptr;
+    open = nullptr;
+    resultShown = nullptr;
+}
+
+// ---- set-up ------------------------------------------------------------------------------------
+
+void GameMaster::Awake() {}
+
+void GameMaster::Start() {
+    if (gm.Get()) return;
+    GameMaster* self = nullptr;
+    if (eng::GameObject* tagged = eng::World::FindWithTag("GM")) self = tagged->GetComponent<GameMaster>();
+    if (!self) self = this;
+    gm = eng::Ref<GameMaster>(self);
+    camShake = eng::Ref<CameraShake>(self->gameObject().GetComponent<CameraShake>());
+    if (!camShake) Debug::LogError("No CameraShake script found on GM object.");
+    if (eng::GameObject* cam = cameraMain.Get()) camFollow = eng::Ref<Camera2DFollow>(cam->GetComponent<Camera2DFollow>());
+    if (Camera2DFollow* f = camFollow.Get()) f->SetMenuMode();
+    if (eng::GameObject* w = uiWave.Get()) enemySpawner = eng::Ref<EnemySpawner>(w->GetComponent<EnemySpawner>());
+    if (!enemySpawner) Debug::LogError("GameMaster: the wave object carries no enemy spawner; battles cannot start");
+    ObjectPoolManager::Init();
+    roles = &Roles;
+    InstallHooks();
+    NotificationChannelRegister();
+    if (UIPrepare* p = uiPrepare.Get()) p->gameObject().SetActive(true);
+    StartRoutine(SpawnAccountHeroes());
+}
+
+void GameMaster::OnDestroy() {
+    if (gm.Get() != this) return;
+    gm = {};
+    roles = nullptr;
+    camShake = {};
+    BattleRewards.clear();
+    BattleRewardsCount.clear();
+    ledgerCopy.clear();
+    CombatHooks::Reset();
+    SkillHooks::Reset();
+    SpawnerHooks::Reset();
+    RoleController::battleUnits = nullptr;
+    Camera2DFollow::findHero = nullptr;
+}
+
+void GameMaster::InstallHooks() {
+    CombatHooks::isControlledUnit = [](const Role& r) {
+        GameMaster* g = gm.Get();
+        return g && g->PlayerRole.Get() == &r;
+    };
+    CombatHooks::onKillRoleToggle = [](Role& r) {
+        if (GameMaster* g = gm.Get()) g->onKillRoleToggle(r);
+    };
+    CombatHooks::checkIsLast = [](Role& r) {
+        if (GameMaster* g = gm.Get()) g->CheckIsLast(r);
+    };
+    CombatHooks::killRole = [](Role& r, bool checkPlayer) { KillRole(r, checkPlayer); };
+    CombatHooks::addBattleReward = [](Role* unit, const Common::Reward& reward) { AddBattleReward(unit, reward); };
+    if (stoneMaterial) CombatHooks::stoneMaterial = stoneMaterial;
+
+    SkillHooks::cameraShake = [](float amount, float length) {
+        if (CameraShake* s = camShake.Get()) s->Shake(amount, length);
+    };
+    SkillHooks::sloMo = [] {
+        if (GameMaster* g = gm.Get()) g->SloMo();
+    };
+    SkillHooks::createHero = CreateHero;
+    SkillHooks::addRole = [](Role& r) {
+        if (GameMaster* g = gm.Get()) g->Roles.emplace_back(&r.gameObject());
+    };
+    SkillHooks::addEnemyCount = [](int n) {
+        if (UIBattle* b = UIBattle::Shown()) b->AddCount(n);
+    };
+
+    RoleController::battleUnits = []() -> const std::vector<eng::Ref<eng::GameObject>>* {
+        GameMaster* g = gm.Get();
+        return g ? &g->Roles : nullptr;
+    };
+    Camera2DFollow::findHero = []() -> eng::GameObject* {
+        GameMaster* g = gm.Get();
+        return g ? g->Player.Get() : nullptr;
+    };
+
+    SpawnerHooks::createHero = CreateHero;
+    SpawnerHooks::battleUnits = RoleController::battleUnits;
+    SpawnerHooks::addUnit = SkillHooks::addRole;
+    SpawnerHooks::controlledHero = Camera2DFollow::findHero;
+    SpawnerHooks::setAutoMove = [](Role& r, bool on) {
+        SetAutoMove(r, on);
+    };
+    SpawnerHooks::normalStagesCleared = [] {
+        const Account& a = Account::Instance();
+        return a.Data ? StageProgress::Cleared(a.Data->userStage.get(), 1) : 0;
+    };
+    SpawnerHooks::battleScreenExists = [] { return UIBattle::Shown() != nullptr; };
+    SpawnerHooks::enemyCount = [] {
+        UIBattle* b = UIBattle::Shown();
+        return b ? b->enemyCount : 0;
+    };
+    SpawnerHooks::enemyGone = [] {
+        if (UIBattle* b = UIBattle::Shown()) {
+            b->SetCount(b->enemyCount - 1);
+            b->UpdateCount(nullptr);
+        }
+    };
+    SpawnerHooks::setEnemyCount = [](int n) {
+        if (UIBattle* b = UIBattle::Shown()) {
+            b->SetCount(n);
+            // A count that drifted to 0 means the stage is cleared: the unlock must not be lost.
+            if (n == 0) b->UpdateCount(nullptr);
+        }
+    };
+    SpawnerHooks::battleWon = [] {
+        GameMaster* g = gm.Get();
+        if (g) {
+            if (UIBattle* b = g->uiBattle.Get()) b->gameObject().SetActive(false);
+        }
+        ShowResult(BattleResult::Won);
+    };
+}
+
+// ---- the hero row ------------------------------------------------------------------------------
+
+eng::GameObject* GameMaster::PlaceUnit(const RoleData& data, float x) {
+    eng::GameObject* o = ObjectPoolManager::TakeRole("Units/", data.Model);
+    if (!o) return nullptr;
+    if (!o->GetComponent<Role>()) {
+        Debug::LogError("GameMaster: template Units/" + data.Model + " has no Role; left out");
+        ObjectPoolManager::UnspawnRole(o);
+        return nullptr;
+    }
+    if (!o->GetComponent<RoleController>()) o->AddComponent<RoleController>();
+    o->transform().SetPosition({x, 0, 0});
+    return o;
+}
+
+eng::Routine GameMaster::SpawnAccountHeroes() {
+    rowReady_ = false;
+    while (roles && !roles->empty()) {
+        // Entries whose object went away (a cleared pool) will never be handed back.
+        std::erase_if(*roles, [](const auto& ref) { return !ref.Get(); });
+        if (roles->empty()) break;
+        co_await eng::NextFrame{};
+    }
+    ObjectPoolManager::ClearRolePool(true);
+    std::vector<std::int32_t> offered(Const::availableHeroIDs.begin(), Const::availableHeroIDs.end());
+    Player = {};
+    PlayerRole = {};
+    float x = 0;
+    DataManager& dm = DataManager::Instance();
+    Account& account = Account::Instance();
+
+    auto place = [&](const Common::Hero& hero, bool owned) -> Role* {
+        const RoleData* data = dm.Roles().get(hero.tid);
+        if (!data) {
+            Debug::LogError("GameMaster: no role " + std::to_string(hero.tid) + " for the hero row; left out");
+            return nullptr;
+        }
+        eng::GameObject* o = PlaceUnit(*data, x);
+        if (!o) return nullptr;
+        x += kRowSpacing;
+        auto* role = o->GetComponent<Role>();
+        SetAutoMove(*role, false);
+        role->Init(hero, *data, RoleSide::Player, RoleConfig{}, 0);
+        SetAutoControl(*role, false);
+        Tint(*role, owned ? kWhite : kDark);
+        Roles.emplace_back(o);
+        return role;
+    };
+
+    for (const auto& wrapper : account.Heroes) {
+        if (!wrapper || !wrapper->HeroData) continue;
+        const Common::Hero& hero = *wrapper->HeroData;
+        std::erase(offered, hero.tid);
+        Role* role = place(hero, true);
+        if (role && !Player) {
+            Player = eng::Ref<eng::GameObject>(&role->gameObject());
+            PlayerRole = eng::Ref<Role>(role);
+            if (Camera2DFollow* f = camFollow.Get()) {
+                f->target = Player;
+                f->SetMenuMode();
+            }
+        }
+    }
+    for (std::int32_t tid : offered) place(CreateHero(tid, 1, 1, 1), false);
+    rowReady_ = true;
+    if (!Player && !Roles.empty()) {
+        // No owned hero could be placed: the first of the row stands in.
+        Player = Roles.front();
+        PlayerRole = eng::Ref<Role>(RoleOf(Player));
+    }
+    SwitchPlayer(eng::Prefs::GetInt("ChosenHero", 0));
+    if (UIPrepare* p = uiPrepare.Get()) p->Init();
+}
+
+void GameMaster::SwitchPlayer(int posDX) {
+    if (!roles) return;
+    int pos = -1, i = 0;
+    for (const auto& ref : *roles) {
+        Role* r = RoleOf(ref);
+        if (!r || r->Side != RoleSide::Player) continue;
+        if (ref.Get() == Player.Get()) {
+            pos = i;
+            break;
+        }
+        ++i;
+    }
+    if (pos < 0) pos = 0;
+    const int index = pos + posDX;
+    if (index < 0 || index >= static_cast<int>(roles->size())) return;
+    eng::Prefs::SetInt("ChosenHero", index);
+    eng::Prefs::Save();
+    Player = (*roles)[static_cast<std::size_t>(index)];
+    PlayerRole = eng::Ref<Role>(RoleOf(Player));
+    if (Camera2DFollow* f = camFollow.Get()) {
+        f->target = {};
+        f->target = eng::Ref<eng::GameObject>(Camera2DFollow::findHero ? Camera2DFollow::findHero() : nullptr);
+    }
+    if (UIPrepare* p = uiPrepare.Get()) p->Init();
+}
+
+Hero* GameMaster::ControlledHero() const {
+    const Role* r = PlayerRole.Get();
+    return r ? Account::Instance().FindHero(r->ID()) : nullptr;
+}
+
+// ---- the battle --------------------------------------------------------------------------------
+
+bool GameMaster::BuyBread() {
+    Account& account = Account::Instance();
+    const std::int64_t cap = account.GetMaxVitality();
+    // Bread that would be cut away at the cap, or refused by the clock, is not sold.
+    if (!account.Data || !account.Data->vitality || account.Data->vitality->current >= cap) {
+        ShowTooltip("Your bread is full.");
+        return false;
+    }
+    if (!account.AddGem(-kBreadGemPrice)) return false;
+    const VitalityResult r = account.AddVitality(kBreadBought, 0);
+    if (r == VitalityResult::Refused) {
+        account.AddGem(kBreadGemPrice);
+        Debug::LogError("Bread purchase refused by the clock; the gems were given back");
+        return false;
+    }
+    Debug::Log("Purchased bread: " + std::to_string(kBreadBought) + " for " + std::to_string(kBreadGemPrice) + "gems");
+    account.Save();
+    return true;
+}
+
+bool GameMaster::StartBattle() {
+    if (inBattle_) return false;
+    if (BattleScreens::hidePopups) BattleScreens::hidePopups();
+    EnemySpawner* spawner = enemySpawner.Get();
+    Role* hero = PlayerRole.Get();
+    if (!spawner || !hero || !rowReady_) {
+        Debug::LogError("StartBattle: no spawner or no controlled hero; the battle does not start");
+        return false;
+    }
+    if (!ControlledHero()) {
+        ShowTooltip("Unlock this hero first");
+        Debug::Log("StartBattle: hero " + std::to_string(hero->ID()) + " is not owned; the battle does not start");
+        return false;
+    }
+    const WaveGroup* group = DataManager::Instance().Waves().get(spawner->currentLevelID);
+    if (!group) {
+        Debug::LogError("StartBattle: no stage " + std::to_string(spawner->currentLevelID) + "; the battle does not start");
+        return false;
+    }
+    const int cost = group->ExpReward;
+    Account& account = Account::Instance();
+    const std::int64_t bread = account.Data && account.Data->vitality ? account.Data->vitality->current : 0;
+    if (bread < cost) {
+        ShowTooltip("Not enough bread <sprite name=\"Icon_Bread\">");
+        const std::string text = "Not enough <sprite name=\"Icon_Bread\">\r\nDo you want to spent <sprite name=\"Icon_Gem\">" +
+                                 std::to_string(kBreadGemPrice) + " to get <sprite name=\"Icon_Bread\">" +
+                                 std::to_string(kBreadBought) + "?";
+        if (BattleScreens::confirm) BattleScreens::confirm(text, [] {
+            if (GameMaster* g = gm.Get()) g->BuyBread();
+        });
+        return false;
+    }
+    // The bread is charged before anything changes, so a refused charge starts nothing.
+    if (account.AddVitality(-cost, 0) == VitalityResult::Refused) {
+        ShowTooltip("Not enough bread <sprite name=\"Icon_Bread\">");
+        return false;
+    }
+
+    BattleRewards.clear();
+    BattleRewardsCount.clear();
+    ledgerCopy.clear();
+    // The power meter of this battle is made here once the meter exists in the build.
+    for (const auto& ref : std::vector<eng::Ref<eng::GameObject>>(Roles)) {
+        Role* r = RoleOf(ref);
+        if (!r) continue;
+        if (ref.Get() != Player.Get()) {
+            Tint(*r, kWhite);
+            r->BeginUnspawn(true);
+        } else {
+            SetAutoControl(*r, autoBattle);
+        }
+    }
+    if (UIPrepare* p = uiPrepare.Get()) p->gameObject().SetActive(false);
+    if (eng::GameObject* w = uiWave.Get()) {
+        w->SetActive(true);
+        if (UIWave* banner = w->GetComponent<UIWave>()) banner->previousState = EnemySpawner::SpawnState::WAITING;
+    }
+    spawner->Init();
+    battleStage_ = spawner->currentLevelID;
+    battleDifficulty_ = spawner->currentDifficulty;
+    inBattle_ = true;
+    if (UIBattle* b = uiBattle.Get()) {
+        b->gameObject().SetActive(true);
+        if (UIJoystick* j = b->joystick.Get()) j->Init(hero);
+    }
+    if (eng::GameObject* combo = uiCombo.Get()) combo->SetActive(false);
+    if (Camera2DFollow* f = camFollow.Get()) f->SetWaitingMode();
+    Debug::Log("Battle started: stage " + std::to_string(battleStage_) + ", difficulty " + std::to_string(battleDifficulty_) +
+               ", bread " + std::to_string(cost));
+    return true;
+}
+
+void GameMaster::KillRole(Role& role, bool checkPlayer) {
+    GameMaster* g = gm.Get();
+    if (!g) {
+        ObjectPoolManager::UnspawnRole(&role.gameObject());
+        return;
+    }
+    if (checkPlayer && &role.gameObject() == g->Player.Get()) {
+        if (UIBattle* b = g->uiBattle.Get()) b->gameObject().SetActive(false);
+        Debug::Log("Battle lost: stage " + std::to_string(g->enemySpawner ? g->enemySpawner->currentLevelID : 0));
+        ShowResult(BattleResult::Lose);
+        return;
+    }
+    std::erase_if(g->Roles, [&role](const auto& ref) { return ref.Get() == &role.gameObject(); });
+    ObjectPoolManager::UnspawnRole(&role.gameObject());
+}
+
+void GameMaster::RespawnPlayer() {
+    GameMaster* g = gm.Get();
+    Role* hero = g ? g->PlayerRole.Get() : nullptr;
+    if (!hero) return;
+    hero->Revive();
+    hero->SetHP(hero->Attributes.HP());
+    hero->AddBuff(SkillsEffects::immune, 10, {0, 0}, hero, 0);
+    hero->StartRole();
+}
+
+Role* GameMaster::RespawnPlayer(Hero& hero) {
+    if (!hero.HeroData) return nullptr;
+    Role* old = PlayerRole.Get();
+    float x = 0;
+    std::size_t index = Roles.size();
+    if (old) {
+        x = old->transform().Position().x;
+        for (std::size_t i = 0; i < Roles.size(); ++i)
+            if (Roles[i].Get() == &old->gameObject()) index = i;
+        KillRole(*old, false);
+        index = std::min(index, Roles.size());
+    }
+    const RoleData* data = DataManager::Instance().Roles().get(hero.HeroData->tid);
+    if (!data) {
+        Debug::LogError("RespawnPlayer: no role " + std::to_string(hero.HeroData->tid));
+        return nullptr;
+    }
+    eng::GameObject* o = PlaceUnit(*data, x);
+    if (!o) return nullptr;
+    auto* role = o->GetComponent<Role>();
+    SetAutoMove(*role, false);
+    role->Init(*hero.HeroData, *data, RoleSide::Player, RoleConfig{}, 0);
+    SetAutoControl(*role, inBattle_ && autoBattle);
+    Tint(*role, kWhite);
+    Roles.insert(Roles.begin() + static_cast<std::ptrdiff_t>(index), eng::Ref<eng::GameObject>(o));
+    Player = eng::Ref<eng::GameObject>(o);
+    PlayerRole = eng::Ref<Role>(role);
+    if (Camera2DFollow* f = camFollow.Get()) f->target = Player;
+    return role;
+}
+
+void GameMaster::CheckIsLast(Role& role) {
+    EnemySpawner* spawner = enemySpawner.Get();
+    if (!spawner || spawner->State() != EnemySpawner::SpawnState::WAITING) return;
+    if (UIBattle* b = UIBattle::Shown()) {
+        if (b->enemyCount > 0) return;
+    } else {
+        for (Role* r : eng::World::FindObjectsOfType<Role>())
+            if (r->Side == RoleSide::Enemy && r->HP() > 0) return;
+    }
+    if (Camera2DFollow* f = camFollow.Get()) f->SetFatalityMode(&role.gameObject());
+    eng::Time::SetTimeScale(kFinishTimeScale);
+    Invoke("EndFatality", kFinishLength, [this] { EndFatality(); });
+}
+
+void GameMaster::EndFatality() {
+    eng::Time::SetTimeScale(1);
+    if (Camera2DFollow* f = camFollow.Get()) {
+        f->SetWaitingMode();
+        f->target = Player;
+    }
+}
+
+void GameMaster::SloMo() {
+    if (eng::Time::timeScale() != 1.f) return;
+    eng::Time::SetTimeScale(kSloMoTimeScale);
+    if (CameraShake* s = camShake.Get()) s->Shake(0.1f, 0.1f);
+    Invoke("SloMoEnd", kSloMoLength, [this] { SloMoEnd(); });
+}
+
+void GameMaster::SloMoEnd() {
+    if (eng::Time::timeScale() == kSloMoTimeScale) eng::Time::SetTimeScale(1);
+}
+
+eng::Routine GameMaster::WaitForNextWaveReady() {
+    auto enemyLeft = [this] {
+        return std::any_of(Roles.begin(), Roles.end(), [](const auto& ref) {
+            const Role* r = RoleOf(ref);
+            return r && r->Side == RoleSide::Enemy;
+        });
+    };
+    while (enemyLeft()) co_await eng::NextFrame{};
+    if (EnemySpawner* s = enemySpawner.Get()) s->state = EnemySpawner::SpawnState::WAITING;
+}
+
+void GameMaster::PauseGame(bool paused) { onPauseToggle(paused); }
+
+// ---- rewards and stages ------------------------------------------------------------------------
+
+void GameMaster::AddBattleReward(Role* damageDealer, const Common::Reward& reward) {
+    if (!damageDealer || damageDealer->Side != RoleSide::Player) return;
+    if (std::int32_t* amount = BattleRewards.get(reward.type)) {
+        const float* check = BattleRewardsCount.get(reward.type);
+        if (!check || *check != Account::CheckValue(*amount)) {
+            const std::int32_t* known = ledgerCopy.get(reward.type);
+            Debug::LogError("Battle reward " + std::to_string(static_cast<int>(reward.type)) +
+                            " failed its check; restored");
+            *amount = known ? *known : 0;
+        }
+        const std::int64_t sum = static_cast<std::int64_t>(*amount) + reward.amount;
+        *amount = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
+    } else {
+        BattleRewards[reward.type] = reward.amount;
+    }
+    const std::int32_t now = BattleRewards[reward.type];
+    BattleRewardsCount[reward.type] = Account::CheckValue(now);
+    ledgerCopy[reward.type] = now;
+}
+
+void GameMaster::ExitBattle() {
+    Account& account = Account::Instance();
+    account.Save();
+    CancelInvoke("EndFatality");
+    CancelInvoke("SloMoEnd");
+    eng::Time::SetTimeScale(1);
+    ObjectPoolManager::ClearPool();
+    onKillRoleToggle.Clear();
+
+    const std::vector<eng::Ref<eng::GameObject>> units = Roles;
+    for (const auto& ref : units)
+        if (Role* r = RoleOf(ref)) r->Stop();
+    for (const auto& ref : units) {
+        Role* r = RoleOf(ref);
+        if (!r) continue;
+        // A unit whose removal already ended (the fallen controlled hero) is only handed back.
+        if (r->Removed() || !r->gameObject().ActiveInHierarchy()) KillRole(*r, false);
+        else r->BeginUnspawn(true);
+    }
+
+    bool credited = false;
+    for (const auto& [type, amount] : BattleRewards) {
+        if (amount == 0) continue;
+        switch (type) {
+            case Common::REWARD_TYPE::REWARD_TYPE_DIAMOND: account.AddGem(amount); credited = true; break;
+            case Common::REWARD_TYPE::REWARD_TYPE_GOLD: account.AddGold(amount); credited = true; break;
+            case Common::REWARD_TYPE::REWARD_TYPE_MERCURY: account.AddRune(amount); credited = true; break;
+            case Common::REWARD_TYPE::REWARD_TYPE_AVATAR:
+                if (Hero* hero = ControlledHero()) {
+                    hero->HeroData->exp += amount;
+                    credited = true;
+                } else {
+                    Debug::Log("Experience " + std::to_string(amount) + " dropped: the hero is not owned");
+                }
+                break;
+            default: break;
+        }
+    }
+    // The experience lives only in the hero record: one more save puts everything on disk.
+    if (credited) account.Save();
+    BattleRewards.clear();
+    BattleRewardsCount.clear();
+    ledgerCopy.clear();
+    inBattle_ = false;
+
+    if (UIPrepare* p = uiPrepare.Get()) p->gameObject().SetActive(true);
+    if (eng::GameObject* w = uiWave.Get()) w->SetActive(false);
+    if (UIBattle* b = uiBattle.Get()) b->gameObject().SetActive(false);
+    StartRoutine(SpawnAccountHeroes());
+    if (Camera2DFollow* f = camFollow.Get()) f->SetMenuMode();
+}
+
+void GameMaster::SetBattleStage(const WaveGroup& waveGroup, int difficulty) {
+    if (EnemySpawner* s = enemySpawner.Get()) s->SetStage(waveGroup.ID, difficulty);
+    const char* name = difficulty == 1 ? "Normal" : difficulty == 2 ? "Elite" : difficulty == 3 ? "Epic" : "";
+    const std::string text = "<color=#FBCF18>Chapter " + std::to_string(waveGroup.Chapter) + " " + name + "</color>     " +
+                             Localization::GetString(waveGroup.Name) + "     <sprite name=\"Icon_Bread\">" +
+                             std::to_string(waveGroup.ExpReward);
+    if (UIPrepare* p = uiPrepare.Get()) p->SetStageInfo(text);
+}
+
+void GameMaster::UnlockNextStage() {
+    GameMaster* g = gm.Get();
+    EnemySpawner* s = g ? g->enemySpawner.Get() : nullptr;
+    Account& account = Account::Instance();
+    if (!s || !account.Data) return;
+    if (!account.Data->userStage) account.Data->userStage = std::make_unique<Server::UserStage>();
+    const int d = s->currentDifficulty;
+    const int f = StageProgress::Frontier(account.Data->userStage.get(), d);
+    if (f == 0 || f != s->currentLevelID) return;
+    StageProgress::AddStar(*account.Data->userStage, d);
+    account.Save();
+    Debug::Log("Stage " + std::to_string(f) + " cleared at difficulty " + std::to_string(d));
+    if (const WaveGroup* next = DataManager::Instance().Waves().get(f + 1); next && next->Stage == 1) {
+        eng::Prefs::SetInt("SelectedStage", f + 1);
+        eng::Prefs::Save();
+    }
+}
+
+void GameMaster::GoToNextStage() {
+    EnemySpawner* s = enemySpawner.Get();
+    if (!s) return;
+    s->StopAllRoutines();
+    for (const auto& ref : std::vector<eng::Ref<eng::GameObject>>(Roles))
+        if (Role* r = RoleOf(ref); r && r->Side == RoleSide::Enemy) r->BeginUnspawn(true);
+    // Removed enemies are no kills: the counter would hold the stage open for ever.
+    if (UIBattle* b = UIBattle::Shown()) b->SetCount(0);
+    StartRoutine(WaitForNextWaveReady());
+}
+
+// ---- hero records ------------------------------------------------------------------------------
+
+Common::Hero GameMaster::CreateHero(std::int32_t tid, std::int32_t rank, std::int32_t level, std::int32_t stars) {
+    Common::Hero h;
+    h.tid = tid;
+    h.rank = rank;
+    h.level = level;
+    h.stars = stars;
+    h.exp = 0;
+    h.gs = 0;
+    return h;
+}
+
+// ---- menus and notifications -------------------------------------------------------------------
+
+namespace {
+void OpenScreen(const std::string& name) {
+    if (BattleScreens::open) BattleScreens::open(name);
+    else if (!ObjectPoolManager::Take("UI/Prefabs/", name)) Debug::LogError("No screen " + name);
+}
+} // namespace
+
+void GameMaster::ShowPatchNotes() {
+    if (!DataManager::Instance().LoadPatchNotes()) return;
+    if (auto t = eng::Resources::LoadTemplate("UI/Prefabs/UIPatchNotes")) t->Instantiate();
+    else Debug::LogError("No screen UI/Prefabs/UIPatchNotes");
+}
+void GameMaster::ShowStore() { OpenScreen("UIStore"); }
+void GameMaster::ShowChapterSelector() { OpenScreen("UIChapterSelector"); }
+void GameMaster::ShowOptions() { OpenScreen("UIOptions"); }
+void GameMaster::ShowStarUpgrade() {
+    if (!ControlledHero()) {
+        ShowTooltip("Unlock this hero first");
+        return;
+    }
+    OpenScreen("UIStarUpgrade");
+}
+
+void GameMaster::NotificationChannelRegister() { platform::NotificationChannelRegister(platform::Notifications()); }
+
+void GameMaster::SendSystemNotification(const std::string& title, const std::string& body, std::int64_t fireUnixMillis) {
+    platform::SendSystemNotification(platform::Notifications(), title, body,
+                                     platform::Clock::time_point(std::chrono::milliseconds(fireUnixMillis)));
+}
+
+void GameMaster::Fields(eng::FieldVisitor& v) {
+    v.Field("cameraMain", cameraMain);
+    v.Field("mainCamera", mainCamera);
+    v.Field("uiOverlay", uiOverlay);
+    v.Field("uiWave", uiWave);
+    v.Field("uiBattle", uiBattle);
+    v.Field("uiPrepare", uiPrepare);
+    v.Field("uiCombo", uiCombo);
+    v.Field("spawnPoint", spawnPoint);
+    v.Field("spawnDelay", spawnDelay);
+    v.Field("autoBattle", autoBattle);
+}
+
+void RegisterBattleComponents() {
+    using eng::ComponentRegistry;
+    using eng::MethodArg;
+    ComponentRegistry::Register<GameMaster>("GameMaster");
+    ComponentRegistry::Method<GameMaster>("GameMaster", "StartBattle", [](GameMaster& g, const MethodArg&) { g.StartBattle(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "SwitchPlayer", [](GameMaster& g, const MethodArg& a) {
+        g.SwitchPlayer(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
+    });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "EndFatality", [](GameMaster& g, const MethodArg&) { g.EndFatality(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "SloMoEnd", [](GameMaster& g, const MethodArg&) { g.SloMoEnd(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "ExitBattle", [](GameMaster& g, const MethodArg&) { g.ExitBattle(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "GoToNextStage", [](GameMaster& g, const MethodArg&) { g.GoToNextStage(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "ShowPatchNotes", [](GameMaster& g, const MethodArg&) { g.ShowPatchNotes(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "ShowStore", [](GameMaster& g, const MethodArg&) { g.ShowStore(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "ShowChapterSelector", [](GameMaster& g, const MethodArg&) { g.ShowChapterSelector(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "ShowOptions", [](GameMaster& g, const MethodArg&) { g.ShowOptions(); });
+    ComponentRegistry::Method<GameMaster>("GameMaster", "ShowStarUpgrade", [](GameMaster& g, const MethodArg&) { g.ShowStarUpgrade(); });
+}
+
+} // namespace wg

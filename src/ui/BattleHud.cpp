@@ -1,0 +1,164 @@
+#include "ui/BattleHud.h"
+
+#include <cmath>
+
+#include "battle/GameMaster.h"
+#include "combat/Role.h"
+#include "data/DataManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "input/UIJoystick.h"
+#include "runtime/Debug.h"
+#include "runtime/LocalizationManager.h"
+
+namespace wg {
+
+namespace {
+eng::Ref<UIBattle> shownBattle;
+
+void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
+    if (eng::Label* l = label.Get()) l->SetText(text);
+}
+} // namespace
+
+UIBattle* UIBattle::Shown() {
+    UIBattle* b = shownBattle.Get();
+    return b && b->IsActiveAndEnabled() ? b : nullptr;
+}
+
+void UIBattle::OnEnable() {
+    shownBattle = eng::Ref<UIBattle>(this);
+    if (GameMaster* gm = GameMaster::gm.Get())
+        killSub_ = gm->onKillRoleToggle.Subscribe([this](Role& r) { UpdateCount(&r); });
+    if (UIJoystick* j = joystick.Get()) j->gameObject().SetActive(true);
+}
+
+void UIBattle::OnDisable() {
+    killSub_.Reset();
+    if (shownBattle.Get() == this) shownBattle = {};
+    if (UIJoystick* j = joystick.Get()) j->gameObject().SetActive(false);
+}
+
+void UIBattle::Init(int normalEnemyCount, int eliteEnemyCount, int epicEnemyCount, int) {
+    const GameMaster* gm = GameMaster::gm.Get();
+    const EnemySpawner* spawner = gm ? gm->enemySpawner.Get() : nullptr;
+    const int difficulty = spawner ? spawner->currentDifficulty : 1;
+    enemyCount = difficulty == 3 ? epicEnemyCount : difficulty == 2 ? eliteEnemyCount : normalEnemyCount;
+    UpdateCount(nullptr);
+}
+
+void UIBattle::UpdateCount(Role* role) {
+    if (role && role->Side == RoleSide::Enemy) enemyCount -= 1;
+    if (enemyCount == 0) GameMaster::UnlockNextStage();
+    ShowCount();
+}
+
+void UIBattle::AddCount(int n) {
+    enemyCount += n;
+    ShowCount();
+}
+
+void UIBattle::SetCount(int n) {
+    enemyCount = n;
+    ShowCount();
+}
+
+void UIBattle::ShowCount() {
+    SetText(ememiesInfo, std::string(" <sprite name=\"") + UIWave::iconEnemy + "\"> " + std::to_string(enemyCount));
+}
+
+void UIBattle::Update() {
+    const GameMaster* gm = GameMaster::gm.Get();
+    const Role* hero = gm ? gm->PlayerRole.Get() : nullptr;
+    if (!hero) return;
+    const float max = hero->Attributes.HP();
+    SetText(hpLevelText, "HP " + std::to_string(static_cast<long long>(hero->HP())) + "/" +
+                             std::to_string(static_cast<long long>(max)));
+    if (eng::Image* bar = hpLevel.Get()) bar->fillAmount = max > 0 ? hero->HP() / max : 0.f;
+}
+
+void UIBattle::Fields(eng::FieldVisitor& v) {
+    v.Field("ememiesInfo", ememiesInfo);
+    v.Field("enemyCount", enemyCount);
+    v.Field("powerLevel", powerLevel);
+    v.Field("powerLevelText", powerLevelText);
+    v.Field("powerLevelAnimator", powerLevelAnimator);
+    v.Field("hpLevel", hpLevel);
+    v.Field("hpLevelText", hpLevelText);
+    v.Field("hpLevelAnimator", hpLevelAnimator);
+    v.Field("joystick", joystick);
+}
+
+void UIWave::Start() {
+    bool ok = true;
+    auto need = [&ok](bool present, const char* message) {
+        if (!present) {
+            Debug::LogError(message);
+            ok = false;
+        }
+    };
+    need(spawner.Get() != nullptr, "No spawner referenced!");
+    need(waveAnimator.Get() != nullptr, "No waveAnimator referenced!");
+    need(waveCountdownText.Get() != nullptr, "No waveCountdownText referenced!");
+    need(waveCountText.Get() != nullptr, "No waveCountText referenced!");
+    if (!ok) SetEnabled(false);
+    previousState = EnemySpawner::SpawnState::WAITING;
+}
+
+void UIWave::Update() {
+    EnemySpawner* s = spawner.Get();
+    if (!s) return;
+    using State = EnemySpawner::SpawnState;
+    const State state = s->State();
+    if (state == State::COUNTING) {
+        SetText(waveCountdownText, std::to_string(static_cast<int>(s->WaveCountdown()) + 1));
+        if (previousState != State::COUNTING) {
+            const WaveTable& waves = DataManager::Instance().Waves();
+            if (const WaveGroup* g = waves.get(s->currentLevelID)) {
+                std::string number = std::to_string(g->Chapter) + "-" + std::to_string(g->Stage);
+                int count = g->normalEnemyCount;
+                if (s->currentDifficulty == 3) {
+                    number += " Epic";
+                    count = g->epicEnemyCount;
+                } else if (s->currentDifficulty == 2) {
+                    number += " Elite";
+                    count = g->eliteEnemyCount;
+                }
+                SetText(waveNumber, number);
+                SetText(waveName, Localization::GetString(g->Name));
+                SetText(waveEnemies, std::string("<sprite name=\"") + iconEnemy + "\">" + std::to_string(count));
+                SetText(waveDescription, Localization::GetString(g->Description));
+                if (eng::Animator* a = waveAnimator.Get()) a->SetTrigger("WaveCountdown");
+                if (UIBattle* b = UIBattle::Shown())
+                    b->Init(g->normalEnemyCount, g->eliteEnemyCount, g->epicEnemyCount, g->bossEnemyCount);
+            }
+        }
+    } else if (state == State::SPAWNING && previousState != State::SPAWNING) {
+        if (eng::Animator* a = waveAnimator.Get()) a->SetTrigger("WaveIncoming");
+        SetText(waveCountText, std::to_string(s->currentLevelID));
+    }
+    previousState = state;
+}
+
+void UIWave::Fields(eng::FieldVisitor& v) {
+    v.Field("spawner", spawner);
+    v.Field("waveAnimator", waveAnimator);
+    v.Field("waveCountdownText", waveCountdownText);
+    v.Field("waveCountText", waveCountText);
+    v.Field("waveNumber", waveNumber);
+    v.Field("waveName", waveName);
+    v.Field("waveEnemies", waveEnemies);
+    v.Field("waveDescription", waveDescription);
+    v.Field("Backround", Backround);
+}
+
+void RegisterBattleHud() {
+    eng::ComponentRegistry::Register<UIBattle>("UIBattle");
+    eng::ComponentRegistry::Register<UIWave>("UIWave");
+}
+
+} // namespace wg

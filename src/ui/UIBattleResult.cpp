@@ -1,0 +1,85 @@
+#include "ui/UIBattleResult.h"
+
+#include "battle/GameMaster.h"
+#include "data/DataManager.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
+#include "runtime/Debug.h"
+#include "runtime/ObjectPoolManager.h"
+#include "waves/EnemySpawner.h"
+
+namespace wg {
+
+namespace {
+int Gathered(Common::REWARD_TYPE type) {
+    const std::int32_t* v = GameMaster::BattleRewards.get(type);
+    return v ? *v : 0;
+}
+void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
+    if (eng::Label* l = label.Get()) l->SetText(text);
+}
+// The object the pool files this screen under: the root of the template instance.
+eng::GameObject& PooledRoot(eng::GameObject& o) {
+    eng::Transform* t = &o.transform();
+    while (t->Parent() && t->Parent() != ObjectPoolManager::thisT()) t = t->Parent();
+    return t->gameObject();
+}
+} // namespace
+
+void UIBattleResult::OnEnable() {
+    eng::Time::SetTimeScale(0);
+    const GameMaster* gm = GameMaster::gm.Get();
+    const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
+    if (const WaveGroup* g = s ? DataManager::Instance().Waves().get(s->currentLevelID) : nullptr)
+        SetText(headerText, "Chapter " + std::to_string(g->Chapter));
+    SetText(expText, "<sprite name=\"Icon_EXP\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_AVATAR)));
+    SetText(coinText, "<sprite name=\"Icon_Coin\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_GOLD)));
+    SetText(runeText, "<sprite name=\"Rune\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_MERCURY)));
+    SetText(gemText, "<sprite name=\"Icon_Gem\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_DIAMOND)));
+}
+
+void UIBattleResult::OnDisable() { eng::Time::SetTimeScale(1); }
+
+void UIBattleResult::Init(BattleResult result) {
+    result_ = result;
+    const bool won = result == BattleResult::Won;
+    SetText(adsText, won ? "X2 rewards" : "Respawn");
+    if (eng::Animator* a = battleResult.Get()) a->SetTrigger(won ? "Won" : "Lose");
+    Debug::Log(std::string("Battle result: ") + (won ? "won" : "lost"));
+}
+
+void UIBattleResult::SetCanvasCamera(eng::Camera* camera) {
+    if (!camera) return;
+    if (eng::Canvas* c = PooledRoot(gameObject()).GetComponent<eng::Canvas>()) c->worldCamera = eng::Ref<eng::Camera>(camera);
+}
+
+void UIBattleResult::exitGame() {
+    ObjectPoolManager::Unspawn(&PooledRoot(gameObject()));
+    if (GameMaster* gm = GameMaster::gm.Get()) gm->ExitBattle();
+}
+
+void UIBattleResult::Fields(eng::FieldVisitor& v) {
+    v.Field("headerText", headerText);
+    v.Field("exitButton", exitButton);
+    v.Field("adsButton", adsButton);
+    v.Field("adsText", adsText);
+    v.Field("battleResult", battleResult);
+    v.Field("expText", expText);
+    v.Field("coinText", coinText);
+    v.Field("runeText", runeText);
+    v.Field("gemText", gemText);
+}
+
+void RegisterResultScreen() {
+    eng::ComponentRegistry::Register<UIBattleResult>("UIBattleResult");
+    eng::ComponentRegistry::Method<UIBattleResult>("UIBattleResult", "exitGame",
+                                                   [](UIBattleResult& r, const eng::MethodArg&) { r.exitGame(); });
+}
+
+} // namespace wg
