@@ -6,6 +6,10 @@
 // and controllers live there). Headless frames last exactly 1/60 s and never sleep; windowed
 // frames take the real time between presents, paced by vsync.
 //
+// Desktop habits (AppDesktop.h): F11 or Alt+Enter switches desktop fullscreen, remembered in the
+// preferences for the next start; F12 saves a screenshot into the user folder; losing focus, going
+// to the background or unplugging a game controller raises a pause request (never headless).
+//
 // The engine (eng::Engine) must exist for the host's whole life.
 #include <functional>
 #include <memory>
@@ -51,6 +55,15 @@ public:
     int Run(int maxFrames = 0);
     // Writes the last drawn frame as a PNG.
     bool SaveScreenshot(const std::string& file);
+    // The last drawn frame as "<user folder>/screenshots/shot-<time>.png", with one log line naming
+    // the file. Returns its path; empty when it could not be written.
+    std::string TakeScreenshot();
+
+    // Desktop fullscreen on or off. The choice is stored (kFullscreenSetting) and the next windowed
+    // start opens that way. False, and nothing stored, headless or when the window refuses.
+    bool SetFullscreen(bool on);
+    bool ToggleFullscreen() { return SetFullscreen(!Fullscreen()); }
+    bool Fullscreen() const;
 
     Renderer* renderer() const { return renderer_.get(); }
     const Letterbox& letterbox() const { return letterbox_; }
@@ -73,6 +86,7 @@ private:
     void PollEvents();
     void Present();
     void UpdateLetterbox();
+    void SetWindowIcon();
     Vec2 ToScreen(float windowX, float windowY) const;
 
     AppConfig config_;
