@@ -68,6 +68,7 @@ public:
     Renderer* renderer() const { return renderer_.get(); }
     const Letterbox& letterbox() const { return letterbox_; }
     const AppConfig& config() const { return config_; }
+    SDL_Window* window() const { return window_; }  // null headless
 
     // Listeners see every event after the host has handled it.
     int AddEventListener(EventListener fn);

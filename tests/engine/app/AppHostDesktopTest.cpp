@@ -76,7 +76,7 @@ TEST_F(AppHostDesktop, FullscreenKeysToggleAndTheChoiceOpensTheNextWindow) {
         EXPECT_FALSE(Input::GetKey(Key::F11));
         // The letterbox follows the new window at once.
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(SDL_GetWindowFromID(1), &ww, &wh);
+        SDL_GetWindowSize(host.window(), &ww, &wh);
         EXPECT_EQ(host.letterbox().viewport, Letterbox::Fit(ww, wh, 64, 32).viewport);
 
         PushKey(SDLK_RETURN, KMOD_LALT);
@@ -174,7 +174,7 @@ TEST_F(AppHostDesktop, ScreenshotKeyWritesIntoTheUserFolderAndLogsTheFile) {
 TEST_F(AppHostDesktop, PointersMapIntoTheScreenAfterAResize) {
     AppHost host(Windowed());
     if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << host.Error();
-    SDL_Window* window = SDL_GetWindowFromID(1);
+    SDL_Window* window = host.window();
     ASSERT_NE(window, nullptr);
     // A wide window around the 2:1 screen: bars left and right, the screen 360 x 180 at x 120.
     SDL_SetWindowSize(window, 600, 180);
