@@ -3,9 +3,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <ctime>
+#include <filesystem>
+
+#include "engine/app/AppDesktop.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderPass.h"
 #include "engine/render/sdlRenderer.h"
@@ -40,14 +45,18 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         }
         renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, nullptr, surface_);
     } else {
+        uint32_t windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (Prefs::GetInt(kFullscreenSetting, 0) != 0) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   config_.windowWidth, config_.windowHeight,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   config_.windowWidth, config_.windowHeight, windowFlags);
         if (!window_) {
             error_ = std::string("The window could not open: ") + SDL_GetError();
             Console::Error(error_);
             return;
         }
+        // A window dragged down to nothing would leave no screen to letterbox into.
+        SDL_SetWindowMinimumSize(window_, 160, 90);
+        SetWindowIcon();
         uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
         if (config_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
         sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
@@ -65,7 +74,9 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
     }
     UpdateLetterbox();
     // Keys, pads and touches: touches are reported in logical screen pixels from the bottom left.
-    Input::SetWindowSize(window_ ? config_.windowWidth : w, window_ ? config_.windowHeight : h);
+    int ww = w, wh = h;
+    if (window_) SDL_GetWindowSize(window_, &ww, &wh);  // a fullscreen start is not the asked size
+    Input::SetWindowSize(ww, wh);
     Input::SetWindowToScreen([self = self_](Vec2 p) {
         if (!*self) return p;
         return (*self)->letterbox_.WindowToScreen(p);  // already from the bottom left, as the pointers
@@ -158,6 +169,55 @@ void AppHost::Present() {
 
 bool AppHost::SaveScreenshot(const std::string& file) { return renderer_ && renderer_->SavePng(file); }
 
+std::string AppHost::TakeScreenshot() {
+    std::string folder = Application::PersistentDataPath() + "/screenshots";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::string file = ScreenshotPath(folder, local, [](const std::string& f) {
+        std::error_code exists;
+        return std::filesystem::exists(f, exists);
+    });
+    if (ec || !SaveScreenshot(file)) {
+        Console::Error("The screenshot could not be written to " + file);
+        return {};
+    }
+    Console::Log("Screenshot saved: " + file);
+    return file;
+}
+
+bool AppHost::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool AppHost::SetFullscreen(bool on) {
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Console::Warn(std::string("The window cannot switch fullscreen: ") + SDL_GetError());
+        return false;
+    }
+    // The size events follow later; pointers must map to the new shape from the next event on.
+    UpdateLetterbox();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    Input::SetWindowSize(ww, wh);
+    Prefs::SetInt(kFullscreenSetting, on ? 1 : 0);
+    Prefs::Save();
+    return true;
+}
+
+void AppHost::SetWindowIcon() {
+    constexpr int kSize = 64;
+    std::vector<uint8_t> px = WindowIconPixels(kSize);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(px.data(), kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+    SDL_FreeSurface(icon);
+}
+
 void AppHost::UpdateLetterbox() {
     int ww = config_.width, wh = config_.height, dw = ww, dh = wh;
     if (window_) {
@@ -185,8 +245,10 @@ void AppHost::PollEvents() {
 }
 
 void AppHost::HandleEvent(const SDL_Event& e) {
-    // Input first, so that a touch that ends is already ended when pointer-up handlers run.
-    Input::HandleSdlEvent(&e);
+    // Input first, so that a touch that ends is already ended when pointer-up handlers run. Window
+    // keys stay the window's: Alt+Enter must not also press Enter in the game.
+    const WindowCommand command = WindowCommandFor(e);
+    if (command == WindowCommand::None) Input::HandleSdlEvent(&e);
     switch (e.type) {
     case SDL_QUIT:
         Application::Quit(0);
@@ -226,6 +288,9 @@ void AppHost::HandleEvent(const SDL_Event& e) {
     default:
         break;
     }
+    if (command == WindowCommand::ToggleFullscreen) ToggleFullscreen();
+    else if (command == WindowCommand::Screenshot) TakeScreenshot();
+    PauseRequests::Raise(PauseCauseFor(e, config_.headless));
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(e);
 }
 

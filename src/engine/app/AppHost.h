@@ -6,6 +6,10 @@
 // and controllers live there). Headless frames last exactly 1/60 s and never sleep; windowed
 // frames take the real time between presents, paced by vsync.
 //
+// Desktop habits (AppDesktop.h): F11 or Alt+Enter switches desktop fullscreen, remembered in the
+// preferences for the next start; F12 saves a screenshot into the user folder; losing focus, going
+// to the background or unplugging a game controller raises a pause request (never headless).
+//
 // The engine (eng::Engine) must exist for the host's whole life.
 #include <functional>
 #include <memory>
@@ -56,9 +60,20 @@ public:
     // Draws the world and the canvases as they stand now.
     void DrawNow();
 
+    // The last drawn frame as "<user folder>/screenshots/shot-<time>.png", with one log line naming
+    // the file. Returns its path; empty when it could not be written.
+    std::string TakeScreenshot();
+
+    // Desktop fullscreen on or off. The choice is stored (kFullscreenSetting) and the next windowed
+    // start opens that way. False, and nothing stored, headless or when the window refuses.
+    bool SetFullscreen(bool on);
+    bool ToggleFullscreen() { return SetFullscreen(!Fullscreen()); }
+    bool Fullscreen() const;
+
     Renderer* renderer() const { return renderer_.get(); }
     const Letterbox& letterbox() const { return letterbox_; }
     const AppConfig& config() const { return config_; }
+    SDL_Window* window() const { return window_; }  // null headless
 
     // Listeners see every event after the host has handled it.
     int AddEventListener(EventListener fn);
@@ -77,6 +92,7 @@ private:
     void PollEvents();
     void Present();
     void UpdateLetterbox();
+    void SetWindowIcon();
     Vec2 ToScreen(float windowX, float windowY) const;
 
     AppConfig config_;
