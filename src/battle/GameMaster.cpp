@@ -12,6 +12,7 @@
 #include "combat/RoleController.h"
 #include "data/Const.h"
 #include "data/DataManager.h"
+#include "engine/app/AppDesktop.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/ComponentRegistry.h"
@@ -115,12 +116,17 @@ void GameMaster::Start() {
     roles = &Roles;
     InstallHooks();
     NotificationChannelRegister();
+    // Losing the window's focus or a controller pauses a running battle.
+    pauseListener_ = eng::PauseRequests::Connect([](eng::PauseCause) {
+        if (GameMaster* g = gm.Get(); g && g->InBattle()) g->PauseGame(true);
+    });
     if (UIPrepare* p = uiPrepare.Get()) p->gameObject().SetActive(true);
     StartRoutine(SpawnAccountHeroes());
 }
 
 void GameMaster::OnDestroy() {
     if (gm.Get() != this) return;
+    if (pauseListener_ >= 0) eng::PauseRequests::Disconnect(pauseListener_);
     gm = {};
     roles = nullptr;
     camShake = {};

@@ -164,6 +164,7 @@ private:
     eng::GameObject* PlaceUnit(const RoleData& data, float x);
     bool BuyBread();
 
+    int pauseListener_ = -1;
     bool inBattle_ = false;
     bool rowReady_ = false;
     int battleStage_ = 0;

@@ -1,0 +1,383 @@
+// The battle master in the main scene built from the shipped content, driven through the
+// operations the screens call: the hero row, starting against the bread price (and buying bread),
+// the controlled hero's death and resurrection, the finish and the hit slow motion, the loot
+// ledger and its crediting at exit, stage unlocking, and saves that would leave the scene without
+// a playable hero or stage.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestSupport.h"
+#include "account/Account.h"
+#include "account/FileStore.h"
+#include "account/SaveCodec.h"
+#include "app/Sandbox.h"
+#include "app/Scenes.h"
+#include "battle/GameMaster.h"
+#include "battle/StageProgress.h"
+#include "combat/Role.h"
+#include "data/DataManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "engine/render/Material.h"
+#include "runtime/Local.h"
+#include "runtime/ObjectPoolManager.h"
+#include "ui/BattleHud.h"
+#include "ui/UIBattleResult.h"
+#include "ui/UIPrepare.h"
+#include "waves/EnemySpawner.h"
+#include "waves/WaveCompiler.h"
+
+namespace {
+
+using namespace wg;
+using Common::REWARD_TYPE;
+
+constexpr float kDt = 1.f / 60;
+
+// The account as the save file holds it.
+std::unique_ptr<Server::User> LoadUserFile() {
+    auto bytes = FileStore::GetFileContents(kSaveName);
+    if (!bytes) return nullptr;
+    return DecodeSave(*bytes).data;
+}
+
+class BattleMaster : public ::testing::Test {
+protected:
+    // Runs before the main scene is built: shape the account and the preferences here.
+    std::function<void(Server::User&)> prepareAccount;
+
+    void Build() {
+        ASSERT_TRUE(LoadTablesNow());
+        ASSERT_FALSE(LoadWaves(DataManager::Instance()).has_value());
+        Account& a = Account::Instance();
+        a.Init();
+        ASSERT_TRUE(a.IsLoaded());
+        if (prepareAccount) {
+            prepareAccount(*a.Data);
+            a.ReplaceData(std::move(a.Data));
+        }
+        RegisterScenes(engine);
+        BattleScreens::confirm = [this](const std::string& text, std::function<void()> ok) {
+            ++dialogs;
+            dialogText = text;
+            if (answerOk) ok();
+        };
+        BattleScreens::resultShown = [this](BattleResult r) { results.push_back(r); };
+        engine.LoadScene(1);
+        ASSERT_TRUE(StepUntil([] { return GameMaster::gm.Get() && GameMaster::gm->RowReady(); }, 120));
+    }
+
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) engine.Frame(kDt);
+    }
+    bool StepUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            engine.Frame(kDt);
+        }
+        return done();
+    }
+
+    GameMaster& gm() { return *GameMaster::gm.Get(); }
+    Account& account() { return Account::Instance(); }
+    std::int64_t Bread() { return account().Data->vitality->current; }
+    void SetBread(std::int64_t n) { account().Data->vitality->current = n; }
+    Role* RoleAt(std::size_t i) { return gm().Roles.at(i).Get()->GetComponent<Role>(); }
+    int EnemiesInRoles() {
+        int n = 0;
+        for (const auto& ref : gm().Roles)
+            if (ref.Get() && ref.Get()->GetComponent<Role>()->Side == RoleSide::Enemy) ++n;
+        return n;
+    }
+    // Kills the controlled hero the way combat does: hits until it falls.
+    void KillHero() {
+        Role* hero = gm().PlayerRole.Get();
+        ASSERT_NE(hero, nullptr);
+        hero->roleState.Immune = 0;
+        for (int i = 0; i < 100 && hero->IsAlive(); ++i) hero->DamageRole(InjuryType::Holy, 1e9f, nullptr);
+        ASSERT_FALSE(hero->IsAlive());
+    }
+
+    eng::Engine engine;
+    int dialogs = 0;
+    std::string dialogText;
+    bool answerOk = false;
+    std::vector<BattleResult> results;
+};
+
+TEST_F(BattleMaster, NewAccountRowShowsTheOwnedHeroAndTheDarkOffers) {
+    Build();
+    ASSERT_EQ(gm().Roles.size(), 4u);
+    const int ids[] = {46, 33, 35, 100050};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Role* r = RoleAt(i);
+        EXPECT_EQ(r->ID(), ids[i]);
+        EXPECT_FLOAT_EQ(r->transform().Position().x, 2.5f * static_cast<float>(i));
+        ASSERT_TRUE(r->sharedMaterial);
+        EXPECT_FLOAT_EQ(r->sharedMaterial->color.r, i == 0 ? 1.f : 0.25f) << ids[i];
+    }
+    EXPECT_EQ(gm().PlayerRole.Get(), RoleAt(0));
+    EXPECT_NE(gm().ControlledHero(), nullptr);
+    // Stage one of Normal is chosen for a new account, with its price on the screen.
+    EXPECT_EQ(gm().enemySpawner->currentLevelID, 1);
+    EXPECT_NE(gm().uiPrepare->StageInfo().find("Chapter 1 Normal</color>"), std::string::npos) << gm().uiPrepare->StageInfo();
+}
+
+class ChosenHero : public BattleMaster, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ChosenHero, IsTheRowPositionAndAValuePastTheEndKeepsTheFirst) {
+    eng::Prefs::SetInt("ChosenHero", GetParam().first);
+    Build();
+    EXPECT_EQ(gm().PlayerRole->ID(), GetParam().second);
+}
+INSTANTIATE_TEST_SUITE_P(Row, ChosenHero, ::testing::Values(std::pair{2, 35}, std::pair{9, 46}));
+
+TEST_F(BattleMaster, ShortBreadOffersTheDialogAndBuyingNeedsTenGems) {
+    Build();
+    const int price = DataManager::Instance().Waves().get(1)->ExpReward;
+    ASSERT_EQ(price, 6);
+    SetBread(3);
+    account().Data->gem = 9;
+    account().ReplaceData(std::move(account().Data));
+    answerOk = true;
+    EXPECT_FALSE(gm().StartBattle());
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_NE(dialogText.find("spent <sprite name=\"Icon_Gem\">10 to get <sprite name=\"Icon_Bread\">5?"), std::string::npos);
+    EXPECT_EQ(account().Data->gem, 9) << "9 gems buy nothing";
+    EXPECT_EQ(Bread(), 3);
+
+    account().AddGem(1);
+    EXPECT_FALSE(gm().StartBattle());
+    EXPECT_EQ(account().Data->gem, 0);
+    EXPECT_EQ(Bread(), 8);
+    EXPECT_FALSE(gm().InBattle()) << "the player presses start again";
+
+    // Now there is enough: the battle starts once and charges once, however often start is pressed.
+    EXPECT_TRUE(gm().StartBattle());
+    EXPECT_FALSE(gm().StartBattle());
+    EXPECT_EQ(Bread(), 2);
+    EXPECT_TRUE(gm().InBattle());
+    EXPECT_EQ(gm().Roles.size(), 4u) << "the others are still fading out";
+    Step(10);
+    EXPECT_EQ(gm().Roles.size(), 1u) << "only the controlled hero takes part";
+    EXPECT_FALSE(gm().uiPrepare->gameObject().ActiveSelf());
+    EXPECT_TRUE(gm().uiBattle->gameObject().ActiveSelf());
+}
+
+TEST_F(BattleMaster, ARefusedChargeOrAnUnownedHeroStartsNothing) {
+    Build();
+    SetBread(30);
+    // The clock stands before the last bread change: the charge is refused, so no free battle.
+    account().Data->vitality->lastChange = Local::GetMilliseconds() + 3'600'000;
+    EXPECT_FALSE(gm().StartBattle());
+    EXPECT_FALSE(gm().InBattle());
+    EXPECT_EQ(Bread(), 30);
+    account().Data->vitality->lastChange = 0;
+
+    gm().SwitchPlayer(1);
+    ASSERT_EQ(gm().PlayerRole->ID(), 33);
+    EXPECT_EQ(gm().ControlledHero(), nullptr);
+    EXPECT_FALSE(gm().StartBattle()) << "a hero on offer is not the player's to take";
+    EXPECT_EQ(Bread(), 30);
+    gm().SwitchPlayer(-1);
+    EXPECT_TRUE(gm().StartBattle());
+}
+
+TEST_F(BattleMaster, DeathShowsTheResultAndResurrectionLetsTheHeroFallAgain) {
+    Build();
+    SetBread(30);
+    ASSERT_TRUE(gm().StartBattle());
+    Step(5);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        KillHero();
+        ASSERT_TRUE(StepUntil([&] { return results.size() == static_cast<std::size_t>(round + 1); }, 400));
+        EXPECT_EQ(results.back(), BattleResult::Lose);
+        EXPECT_FALSE(gm().uiBattle->gameObject().ActiveSelf());
+        EXPECT_EQ(eng::Time::timeScale(), 0.f) << "the result screen freezes the game";
+        EXPECT_EQ(gm().Roles.front().Get(), gm().Player.Get()) << "the fallen hero stays in the list";
+        // The resurrection the rewarded advertisement grants.
+        GameMaster::RespawnPlayer();
+        Role* hero = gm().PlayerRole.Get();
+        EXPECT_FLOAT_EQ(hero->HP(), hero->Attributes.HP());
+        for (UIBattleResult* r : eng::World::FindObjectsOfType<UIBattleResult>()) ObjectPoolManager::Unspawn(&r->gameObject());
+        gm().uiBattle->gameObject().SetActive(true);
+        EXPECT_EQ(eng::Time::timeScale(), 1.f);
+        Step(3);
+        EXPECT_GT(hero->roleState.Immune, eng::Time::time()) << "immune for a while after coming back";
+    }
+}
+
+TEST_F(BattleMaster, LeavingAfterADefeatCreditsTheLootAndRebuildsTheRow) {
+    Build();
+    SetBread(30);
+    ASSERT_TRUE(gm().StartBattle());
+    Role* hero = gm().PlayerRole.Get();
+    GameMaster::AddBattleReward(hero, {REWARD_TYPE::REWARD_TYPE_GOLD, 0, 5});
+    GameMaster::AddBattleReward(hero, {REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 3});
+    GameMaster::AddBattleReward(hero, {REWARD_TYPE::REWARD_TYPE_GOLD, 0, 7});
+    GameMaster::AddBattleReward(hero, {REWARD_TYPE::REWARD_TYPE_AVATAR, 0, 40});
+    GameMaster::AddBattleReward(nullptr, {REWARD_TYPE::REWARD_TYPE_GOLD, 0, 100});
+    ASSERT_EQ(GameMaster::BattleRewards.size(), 3u);
+    EXPECT_EQ(GameMaster::BattleRewards.begin()->first, REWARD_TYPE::REWARD_TYPE_GOLD) << "first gathered, first listed";
+    EXPECT_EQ(*GameMaster::BattleRewards.get(REWARD_TYPE::REWARD_TYPE_GOLD), 12);
+    // The double-reward advertisement adds every entry once more.
+    for (auto [type, amount] : std::vector(GameMaster::BattleRewards.begin(), GameMaster::BattleRewards.end()))
+        GameMaster::AddBattleReward(hero, {type, 0, amount});
+    EXPECT_EQ(*GameMaster::BattleRewards.get(REWARD_TYPE::REWARD_TYPE_GOLD), 24);
+    EXPECT_EQ(*GameMaster::BattleRewards.get(REWARD_TYPE::REWARD_TYPE_DIAMOND), 6);
+    // An amount changed behind the ledger's back is put back before the next addition.
+    *GameMaster::BattleRewards.get(REWARD_TYPE::REWARD_TYPE_DIAMOND) = 9999;
+    GameMaster::AddBattleReward(hero, {REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 1});
+    EXPECT_EQ(*GameMaster::BattleRewards.get(REWARD_TYPE::REWARD_TYPE_DIAMOND), 7);
+
+    const Common::Hero before = *gm().ControlledHero()->HeroData;
+    KillHero();
+    ASSERT_TRUE(StepUntil([&] { return !results.empty(); }, 400));
+    UIBattleResult* screen = eng::World::FindObjectOfType<UIBattleResult>();
+    ASSERT_NE(screen, nullptr);
+    screen->exitGame();
+    EXPECT_FALSE(gm().InBattle());
+    EXPECT_TRUE(GameMaster::BattleRewards.empty());
+    EXPECT_EQ(account().Data->money, 24);
+    EXPECT_EQ(account().Data->gem, 7);
+    const Common::Hero& after = *gm().ControlledHero()->HeroData;
+    EXPECT_TRUE(after.level > before.level || after.exp > before.exp) << "the experience reached the hero";
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+    EXPECT_EQ(gm().Roles.size(), 4u);
+    EXPECT_TRUE(gm().uiPrepare->gameObject().ActiveSelf());
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+
+    // Everything credited is on disk, the experience included.
+    const Common::Hero saved = *gm().ControlledHero()->HeroData;
+    auto reloaded = LoadUserFile();
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->money, 24);
+    EXPECT_EQ(reloaded->gem, 7);
+    ASSERT_TRUE(reloaded->heroes && !reloaded->heroes->empty());
+    EXPECT_EQ(reloaded->heroes->front()->exp, saved.exp);
+    EXPECT_EQ(reloaded->heroes->front()->level, saved.level);
+
+    // A second defeat after leaving through the result screen shows the result screen again.
+    results.clear();
+    ASSERT_TRUE(gm().StartBattle());
+    Step(5);
+    KillHero();
+    EXPECT_TRUE(StepUntil([&] { return !results.empty(); }, 400));
+}
+
+TEST_F(BattleMaster, FinishAndHitSlowMotionKeepTheirTimeScales) {
+    Build();
+    SetBread(30);
+    ASSERT_TRUE(gm().StartBattle());
+    Role* hero = gm().PlayerRole.Get();
+    EnemySpawner& spawner = *gm().enemySpawner;
+
+    // Enemies are still to come: the last one on the field falling is no finish.
+    spawner.state = EnemySpawner::SpawnState::SPAWNING;
+    gm().uiBattle->SetCount(0);
+    gm().CheckIsLast(*hero);
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+
+    gm().SloMo();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.11f);
+    Step(10);  // 0.1 s of slowed time is about 55 frames
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.11f);
+    StepUntil([] { return eng::Time::timeScale() == 1.f; }, 120);
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+
+    spawner.state = EnemySpawner::SpawnState::WAITING;
+    gm().uiBattle->SetCount(1);
+    gm().CheckIsLast(*hero);
+    EXPECT_EQ(eng::Time::timeScale(), 1.f) << "an enemy is still counted";
+    gm().uiBattle->SetCount(0);
+    gm().CheckIsLast(*hero);
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.2f);
+    gm().SloMo();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.2f) << "no hit slow motion during the finish";
+    gm().SloMoEnd();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.2f);
+    Step(60);  // 0.2 s of game time
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.2f);
+    EXPECT_TRUE(StepUntil([] { return eng::Time::timeScale() == 1.f; }, 600)) << "1.5 s of slowed time";
+}
+
+TEST_F(BattleMaster, ClearingTheFrontierStageUnlocksTheNextOnce) {
+    struct Case {
+        int difficulty, stage, starsBefore, starsAfter;
+        int selectedAfter;  // "SelectedStage" afterwards (0: left unset)
+    };
+    const Case cases[] = {
+        {1, 5, 4, 5, 0},   // the frontier: one more entry
+        {1, 3, 4, 4, 0},   // a replay adds nothing
+        {3, 42, 0, 1, 0},  // Epic counts from group 42
+        {1, 7, 6, 7, 8},   // the chapter's last stage: the selector opens on the next chapter
+        {3, 43, 1, 2, 0},  // no group follows the last one: the preference is left alone
+    };
+    Build();
+    EnemySpawner& spawner = *gm().enemySpawner;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        eng::Prefs::DeleteKey("SelectedStage");
+        Server::UserStage& st = *account().Data->userStage;
+        st.normalStageStars = std::vector<std::uint32_t>(c.difficulty == 1 ? c.starsBefore : 0, 1);
+        st.epicStageStars = std::vector<std::uint32_t>(c.difficulty == 3 ? c.starsBefore : 0, 1);
+        spawner.SetStage(c.stage, c.difficulty);
+        GameMaster::UnlockNextStage();
+        EXPECT_EQ(StageProgress::Cleared(&st, c.difficulty), c.starsAfter);
+        EXPECT_EQ(eng::Prefs::GetInt("SelectedStage", 0), c.selectedAfter);
+    }
+}
+
+TEST_F(BattleMaster, StageLineNamesChapterDifficultyAndPrice) {
+    Build();
+    const WaveGroup* g = DataManager::Instance().Waves().get(8);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->Chapter, 2);
+    gm().SetBattleStage(*g, 2);
+    const std::string line = gm().uiPrepare->StageInfo();
+    EXPECT_EQ(line.rfind("<color=#FBCF18>Chapter 2 Elite</color>     ", 0), 0u) << line;
+    EXPECT_NE(line.find("     <sprite name=\"Icon_Bread\">" + std::to_string(g->ExpReward)), std::string::npos) << line;
+    EXPECT_EQ(gm().enemySpawner->currentLevelID, 8);
+    EXPECT_EQ(gm().enemySpawner->currentDifficulty, 2);
+    gm().SetBattleStage(*g, 4);
+    EXPECT_EQ(gm().uiPrepare->StageInfo().rfind("<color=#FBCF18>Chapter 2 </color>", 0), 0u);
+}
+
+TEST_F(BattleMaster, GoingToTheNextStageClearsTheFieldAndTheCount) {
+    Build();
+    SetBread(30);
+    ASSERT_TRUE(gm().StartBattle());
+    ASSERT_TRUE(StepUntil([&] { return EnemiesInRoles() >= 2; }, 60 * 20));
+    gm().GoToNextStage();
+    EXPECT_EQ(gm().uiBattle->enemyCount, 0);
+    ASSERT_TRUE(StepUntil([&] { return EnemiesInRoles() == 0; }, 60));
+    Step(2);
+    EXPECT_NE(gm().enemySpawner->State(), EnemySpawner::SpawnState::SPAWNING);
+}
+
+TEST_F(BattleMaster, BrokenChoicesStillGiveAPlayableHeroAndStage) {
+    prepareAccount = [](Server::User& u) {
+        // An unknown hero first, every Normal and Elite stage cleared.
+        auto unknown = std::make_unique<Common::Hero>(GameMaster::CreateHero(999, 1, 1, 1));
+        u.heroes->insert(u.heroes->begin(), std::move(unknown));
+        u.userStage->normalStageStars = std::vector<std::uint32_t>(60, 1);
+        u.userStage->eliteStageStars = std::vector<std::uint32_t>(60, 1);
+        eng::Prefs::SetInt("ChosenHero", 40);
+        eng::Prefs::SetInt("SelectedStage", 500);
+        eng::Prefs::SetInt("SelectedDifficulty", 2);
+    };
+    Build();
+    ASSERT_NE(gm().PlayerRole.Get(), nullptr);
+    EXPECT_EQ(gm().PlayerRole->ID(), 46);
+    const int last = static_cast<int>(DataManager::Instance().Waves().size());
+    EXPECT_EQ(gm().enemySpawner->currentLevelID, last) << "the last stage is replayed";
+    EXPECT_EQ(gm().enemySpawner->currentDifficulty, 2);
+    SetBread(30);
+    EXPECT_TRUE(gm().StartBattle());
+}
+
+} // namespace
