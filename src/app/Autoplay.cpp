@@ -1,6 +1,9 @@
 #include "app/Autoplay.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <chrono>
 
@@ -34,6 +37,7 @@ struct AutoplayState {
     bool enabled = false;
     AutoplaySetup setup;
     eng::Json battles = eng::Json::array();
+    std::vector<long> rssAfter;  // resident memory (KiB) after each battle's exit
     std::chrono::steady_clock::time_point wallStart{};
     double wallEnd = 0;
 };
@@ -51,6 +55,15 @@ const char* KindName(Common::REWARD_TYPE t) {
         case Common::REWARD_TYPE::REWARD_TYPE_AVATAR: return "exp";
         default: return nullptr;
     }
+}
+
+long ResidentKiB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 int LivePooled() {
@@ -97,6 +110,7 @@ public:
             if (!st.battles.empty()) {
                 st.battles.back()["pooled_after"] = LivePooled();
                 st.battles.back()["objects_after"] = eng::Engine::Get().ObjectCount();
+                st.rssAfter.push_back(ResidentKiB());
             }
             if (st.setup.battles > 0 && static_cast<int>(st.battles.size()) >= st.setup.battles) {
                 st.wallEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - st.wallStart).count();
@@ -180,6 +194,7 @@ void EnableAutoplay(const AutoplaySetup& setup) {
     st.enabled = true;
     st.setup = setup;
     st.battles = eng::Json::array();
+    st.rssAfter.clear();
     st.wallStart = std::chrono::steady_clock::now();
     SetMainSceneOptions(true, [](GameMaster& gm) { gm.gameObject().AddComponent<AutoplayDriver>(); });
 }
@@ -221,6 +236,7 @@ eng::Json AutoplayWallFigures() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     out["wall_peak_rss_kb"] = ru.ru_maxrss;
+    out["wall_rss_kb_after_each_battle"] = st.rssAfter;
     return out;
 }
 
