@@ -26,6 +26,7 @@ void HeroTrophies::Start() {
 
 void HeroTrophies::Init(const Role* role) {
     redDot = false;
+    trophyOnSale_ = false;
     canPromote = false;
     hero = nullptr;
     if (!role) return;
@@ -46,8 +47,9 @@ void HeroTrophies::Init(const Role* role) {
         ITrophySlot* slot = o ? o->GetComponent<ITrophySlot>() : nullptr;
         if (!slot) continue;
         slot->Init(gearId, !owned, hero, i);
-        if (slot->CanBuy()) redDot = true;
+        if (slot->CanBuy()) trophyOnSale_ = true;
     }
+    redDot = trophyOnSale_;
     canPromote = HeroUpgrades::HasRequiredTrophies(unitHero.rank, filled);
 
     eng::Button* button = promoteButton.Get();
@@ -61,6 +63,7 @@ void HeroTrophies::Init(const Role* role) {
     if (button) button->gameObject().SetActive(offer);
     if (!offer) {
         canPromote = false;
+        trophyOnSale_ = false;
         redDot = false;
     }
 }
@@ -73,7 +76,8 @@ void HeroTrophies::PromoteButtonUpdate(std::int32_t gemAmount) {
     if (gemAmount < cost) {
         if (text) text->SetText(std::string(kPromoteText) + "<color=#FF0000>" + std::to_string(cost) + "</color>");
         if (button) button->interactable = false;
-        redDot = false;
+        // Too few gems take the promotion's part of the red dot, not a trophy's that can be bought.
+        redDot = trophyOnSale_;
     } else {
         if (text) text->SetText(std::string(kPromoteText) + std::to_string(cost));
         if (button) button->interactable = canPromote;

@@ -55,6 +55,7 @@ public:
 private:
     Account& TheAccount() const;
     Subscription gemSubscription_;
+    bool trophyOnSale_ = false;  // a slot offers its trophy for sale
 };
 
 } // namespace wg

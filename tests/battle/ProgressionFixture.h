@@ -128,7 +128,7 @@ protected:
         acc.Save();  // the amounts become the last saved ones
         store->saves = 0;
     }
-    void Fill(std::initializer_list<int> slots) {
+    void Fill(const std::vector<int>& slots) {
         for (int s : slots) HeroData().items->push_back({s, GearOf(HeroData().rank, s), 0});
     }
     void FillAll() { Fill({0, 1, 2, 3, 4, 5}); }
