@@ -69,20 +69,6 @@ HeroUpgrades::~HeroUpgrades() {
 
 HeroUpgrades* HeroUpgrades::Current() { return gCurrent; }
 
-std::unique_ptr<Common::Hero> HeroUpgrades::CreateHero(std::int32_t tid, std::int32_t rank, std::int32_t level,
-                                                       std::int32_t stars) {
-    auto h = std::make_unique<Common::Hero>();
-    h->tid = tid;
-    h->rank = rank;
-    h->level = level;
-    h->stars = stars;
-    h->exp = 0;
-    h->gs = 0;
-    h->items.emplace();
-    h->customAttr.clear();
-    return h;
-}
-
 std::shared_ptr<Hero> HeroUpgrades::FindHero(std::int32_t tid) const {
     for (const auto& h : account_.Heroes)
         if (h && h->HeroData && h->HeroData->tid == tid) return h;

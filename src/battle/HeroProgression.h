@@ -2,7 +2,8 @@
 // Hero upgrades paid through the account: a trophy (gear) for one slot bought with gold, a quality
 // promotion bought with gems once the rank's trophies are complete (it empties the trophies for
 // the next rank), and a star bought with runes. Each upgrade rebuilds the controlled hero so the
-// new values apply, refreshes the preparation screen and saves. Also the factory of hero records.
+// new values apply, refreshes the preparation screen and saves. Hero records come from
+// GameMaster::CreateHero.
 //
 // HeroUpgrades is owned by the battle master; what it needs from the battle comes through
 // ProgressionHooks, each of which may stay unset (the step is then skipped):
@@ -74,10 +75,6 @@ public:
 
     // The most recently made instance still alive (the battle master's), or nullptr.
     static HeroUpgrades* Current();
-
-    // A new hero record with these values, experience and power 0, no trophies or bonuses.
-    static std::unique_ptr<Common::Hero> CreateHero(std::int32_t tid, std::int32_t rank, std::int32_t level,
-                                                    std::int32_t stars);
 
     // The account's wrapper of hero `tid`, or nullptr when the account does not own it.
     std::shared_ptr<Hero> FindHero(std::int32_t tid) const;

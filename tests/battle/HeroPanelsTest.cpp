@@ -48,7 +48,7 @@ protected:
     }
     // The controlled unit as the battle builds it from the owned hero.
     void Rebuild(int tid = kHeroId) {
-        unit->Hero = tid == kHeroId ? HeroData() : *HeroUpgrades::CreateHero(tid, 1, 1, 1);
+        unit->Hero = tid == kHeroId ? HeroData() : GameMaster::CreateHero(tid, 1, 1, 1);
         gearRow = DataManager::Instance().RoleGears().get(tid)->at(unit->Hero.rank);
         unit->GearData = &gearRow;
         panel->Init(unit);
@@ -181,7 +181,7 @@ TEST_F(LevelDisplayTest, InitShowsTheLocalizedLevelAndTheBar) {
     display->expText = eng::Ref<eng::Label>(expText);
     display->expBar = eng::Ref<eng::Image>(bar);
     Role* unit = engine.Create("unit")->AddComponent<Role>();
-    unit->Hero = *HeroUpgrades::CreateHero(kHeroId, 1, 3, 1);
+    unit->Hero = GameMaster::CreateHero(kHeroId, 1, 3, 1);
     unit->Hero.exp = 50;
     display->Init(unit);
     EXPECT_EQ(levelText->text(), "Lv. 3");

@@ -25,7 +25,7 @@ TEST_F(HeroTest, AddExpCarriesOverAndStopsAtTheCap) {
         {1, 50, -20, 5, 1, 50, false},   // a negative amount adds nothing
     };
     for (const auto& c : cases) {
-        Common::Hero h = *HeroUpgrades::CreateHero(kHeroId, 1, c.level, 1);
+        Common::Hero h = GameMaster::CreateHero(kHeroId, 1, c.level, 1);
         h.exp = c.exp;
         Hero w(h);
         SCOPED_TRACE("level " + std::to_string(c.level) + " gain " + std::to_string(c.gain));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account/Account.h"
+#include "battle/GameMaster.h"
 #include "battle/HeroProgression.h"
 #include "combat/Role.h"
 #include "data/DataManager.h"

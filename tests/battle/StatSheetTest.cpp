@@ -84,7 +84,7 @@ TEST_F(StatSheetTest, CloneTextLines) {
 
 TEST_F(StatSheetTest, SheetDropsZeroLinesAndEndsEachLine) {
     Role* unit = engine.Create("unit")->AddComponent<Role>();
-    unit->Hero = *HeroUpgrades::CreateHero(kHeroId, 1, 1, 2);
+    unit->Hero = GameMaster::CreateHero(kHeroId, 1, 1, 2);
     unit->Data.Set(RoleAttributes::GetPSNameField(ToIndex(RoleAttribute::Intelligence), 1), 0.125f);
     unit->Attributes.SetHP(234.5f);
     unit->Attributes.SetArmor(7);
