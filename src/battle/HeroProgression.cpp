@@ -111,7 +111,7 @@ eng::Routine HeroUpgrades::BuyTrophy(std::shared_ptr<Hero> hero, std::int32_t sl
         co_return;
     }
     RunGuard guard(running_);
-    if (!hero || !hero->HeroData) {
+    if (!StillOwned(hero)) {
         Debug::LogWarning("BuyTrophy: the hero is not owned; nothing is bought");
         co_return;
     }
@@ -171,7 +171,7 @@ eng::Routine HeroUpgrades::PromoteHero(std::shared_ptr<Hero> hero, std::vector<e
         co_return;
     }
     RunGuard guard(running_);
-    if (!hero || !hero->HeroData) {
+    if (!StillOwned(hero)) {
         Debug::LogWarning("PromoteHero: the hero is not owned; nothing changes");
         co_return;
     }

@@ -236,7 +236,9 @@ TEST_F(StarPromotionTest, AnUnownedHeroIsNotUpgraded) {
     upgrades->PromoteHeroStars();
     EXPECT_TRUE(Logged("hero 33 is not owned"));
     auto buy = host->StartRoutine(upgrades->BuyTrophy(upgrades->FindHero(kOtherId), 0, {}));
-    auto promote = host->StartRoutine(upgrades->PromoteHero(nullptr, {}));
+    Common::Hero stray = GameMaster::CreateHero(kOtherId, 1, 1, 1);  // a record outside the account
+    for (int slot = 0; slot < 6; ++slot) stray.items->push_back({slot, GearOf(1, slot), 0});
+    auto promote = host->StartRoutine(upgrades->PromoteHero(std::make_shared<Hero>(stray), {}));
     EXPECT_FALSE(host->IsRunning(buy));
     EXPECT_FALSE(host->IsRunning(promote));
     upgrades->Hooks.controlledUnit = [] { return nullptr; };
