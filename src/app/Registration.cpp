@@ -2,6 +2,7 @@
 
 #include "account/AccountComponents.h"
 #include "battle/GameMaster.h"
+#include "battle/ProgressionComponents.h"
 #include "camera/CameraComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents() {
     RegisterCameraComponents();
     RegisterWaveComponents();
     RegisterBattleComponents();
+    RegisterProgressionComponents();
     InstallWaveCompiler();
 }
 

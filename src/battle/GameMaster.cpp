@@ -569,7 +569,7 @@ void GameMaster::ExitBattle() {
             case Common::REWARD_TYPE::REWARD_TYPE_MERCURY: account.AddRune(amount); credited = true; break;
             case Common::REWARD_TYPE::REWARD_TYPE_AVATAR:
                 if (Hero* hero = ControlledHero()) {
-                    hero->HeroData->exp += amount;
+                    hero->AddExp(amount);
                     credited = true;
                 } else {
                     Debug::Log("Experience " + std::to_string(amount) + " dropped: the hero is not owned");
