@@ -115,6 +115,11 @@ void GameMaster::Start() {
     ObjectPoolManager::Init();
     roles = &Roles;
     InstallHooks();
+    upgrades.Hooks.respawnPlayer = [this](Hero& h) { return RespawnPlayer(h); };
+    upgrades.Hooks.refreshPreparation = [this] {
+        if (UIPrepare* p = uiPrepare.Get()) p->Init();
+    };
+    upgrades.Hooks.controlledUnit = [this] { return PlayerRole.Get(); };
     NotificationChannelRegister();
     // Losing the window's focus or a controller pauses a running battle.
     pauseListener_ = eng::PauseRequests::Connect([](eng::PauseCause) {
@@ -629,6 +634,18 @@ void GameMaster::GoToNextStage() {
     if (UIBattle* b = UIBattle::Shown()) b->SetCount(0);
     StartRoutine(WaitForNextWaveReady());
 }
+
+// ---- upgrades ---------------------------------------------------------------------------------
+
+void GameMaster::BuyTrophy(std::shared_ptr<Hero> hero, int slot, eng::Ref<eng::GameObject> fire) {
+    StartRoutine(upgrades.BuyTrophy(std::move(hero), slot, std::move(fire)));
+}
+
+void GameMaster::PromoteHero(std::shared_ptr<Hero> hero, std::vector<eng::Ref<eng::GameObject>> trophies) {
+    StartRoutine(upgrades.PromoteHero(std::move(hero), std::move(trophies)));
+}
+
+void GameMaster::PromoteHeroStars() { upgrades.PromoteHeroStars(); }
 
 // ---- hero records ------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "account/Event.h"
 #include "account/Hero.h"
 #include "account/SaveData.h"
+#include "battle/HeroProgression.h"
 #include "data/Enums.h"
 #include "data/Reward.h"
 #include "engine/core/Component.h"
@@ -110,6 +111,8 @@ public:
 
     // Whether the controlled hero fights under automatic control (autoplay).
     bool autoBattle = false;
+    // Trophies, quality promotion and stars of the heroes; they rebuild the controlled hero.
+    HeroUpgrades upgrades;
 
     // ---- the hero row and the battle
     eng::Routine SpawnAccountHeroes();
@@ -132,6 +135,11 @@ public:
     void SetBattleStage(const WaveGroup& waveGroup, int difficulty);
     static void UnlockNextStage();
     void GoToNextStage();
+
+    // ---- upgrades (the routines run on the battle master)
+    void BuyTrophy(std::shared_ptr<Hero> hero, int slot, eng::Ref<eng::GameObject> fire);
+    void PromoteHero(std::shared_ptr<Hero> hero, std::vector<eng::Ref<eng::GameObject>> trophies);
+    void PromoteHeroStars();
 
     // ---- hero records
     static Common::Hero CreateHero(std::int32_t tid, std::int32_t rank, std::int32_t level, std::int32_t stars);
