@@ -11,6 +11,7 @@
 #include "app/Scenes.h"
 #include "battle/GameMaster.h"
 #include "battle/StageProgress.h"
+#include "camera/Tiling.h"
 #include "combat/Role.h"
 #include "data/DataManager.h"
 #include "engine/core/Application.h"
@@ -110,6 +111,8 @@ public:
             if (!st.battles.empty()) {
                 st.battles.back()["pooled_after"] = LivePooled();
                 st.battles.back()["objects_after"] = eng::Engine::Get().ObjectCount();
+                // The background grows tiles as far as the camera has gone; they are counted apart.
+                st.battles.back()["background_tiles_after"] = eng::World::FindObjectsOfType<Tiling>().size();
                 st.rssAfter.push_back(ResidentKiB());
             }
             if (st.setup.battles > 0 && static_cast<int>(st.battles.size()) >= st.setup.battles) {

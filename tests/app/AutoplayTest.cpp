@@ -37,9 +37,10 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
         kills += b["kills"].get<int>();
         if (b["rewards"].contains("gold")) gold += b["rewards"]["gold"].get<int>();
         // Every battle ends with the same pooled objects at rest, and the scene does not grow from
-        // one battle to the next (a background tile more for a field walked further is all).
+        // one battle to the next (the background's tiles follow the camera and are counted apart).
         EXPECT_EQ(b["pooled_after"], s["battles"][0]["pooled_after"]);
-        EXPECT_LE(b["objects_after"].get<int>(), s["battles"][0]["objects_after"].get<int>() + 2);
+        EXPECT_EQ(b["objects_after"].get<int>() - b["background_tiles_after"].get<int>(),
+                  s["battles"][0]["objects_after"].get<int>() - s["battles"][0]["background_tiles_after"].get<int>());
     }
     EXPECT_EQ(s["battles"][0]["stage"], 1);
     EXPECT_GT(kills, 0);
