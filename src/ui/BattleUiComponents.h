@@ -1,0 +1,5 @@
+#pragma once
+namespace wg {
+// Registers the battle's screen pieces (UIPowerWheel with its ChoosePowerUp(n) call, UIPowerUp).
+void RegisterBattleUiComponents();
+} // namespace wg
