@@ -1,6 +1,7 @@
 #include "ui/BattleUiComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "ui/UIPopupText.h"
 #include "ui/UIPowerUp.h"
 #include "ui/UIPowerWheel.h"
 
@@ -11,6 +12,7 @@ void RegisterBattleUiComponents() {
     using eng::MethodArg;
     ComponentRegistry::Register<UIPowerWheel>("UIPowerWheel");
     ComponentRegistry::Register<UIPowerUp>("UIPowerUp");
+    ComponentRegistry::Register<UIPopupText>("UIPopupText");
     ComponentRegistry::Method<UIPowerWheel>("UIPowerWheel", "ChoosePowerUp", [](UIPowerWheel& w, const MethodArg& a) {
         // A call without a whole number is no reel.
         w.ChoosePowerUp(std::holds_alternative<int>(a) ? std::get<int>(a) : 0);
