@@ -1,14 +1,13 @@
 #include "ui/UIPopupText.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <set>
 
 #include "combat/CombatHooks.h"
 #include "combat/Role.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
 #include "runtime/Debug.h"
@@ -43,6 +42,16 @@ bool LookOf(PopupType type, Look& out) {
 bool& TemplateMissing() {
     static bool missing = false;
     return missing;
+}
+
+// The scatter of the popups, in [-0.2, 0.2], from a generator of their own: how many popups were
+// shown must not shift the engine's numbers that drops and spawn points draw from.
+float Scatter() {
+    static uint64_t state = 0x9E3779B97F4A7C15ull;
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return -0.2f + 0.4f * static_cast<float>(static_cast<double>(state >> 40) / double(1u << 24));
 }
 
 } // namespace
@@ -111,7 +120,7 @@ bool UIPopupText::Init(float value, eng::Vec3 position, int dir, PopupType type)
         }
         l->color = look.color;
     }
-    const float r = eng::Random::Range(-0.2f, 0.2f);
+    const float r = Scatter();
     PopupObject().transform().SetPosition(position + eng::Vec3{r, 1.1f + r, 0.2f + r});
     SetScale(baseScale);
     return true;

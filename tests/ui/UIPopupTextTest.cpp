@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
 
 #include "../engine/render/RenderFixture.h"
 #include "combat/CombatHooks.h"
@@ -95,6 +96,7 @@ TEST_F(PopupTextTest, EachKindItsLookTextAndPlaceOverTheUnit) {
         {PopupType::Dodge, 0, 0.6f, 0.6f, 0.3f, {0, 0, 1, 1}, "Dodge"},
         {PopupType::Immune, 0, 0.6f, 0.6f, 0.3f, {1, 1, 1, 1}, "Immune"},
     };
+    std::set<float> scatter;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         eng::GameObject* root = UIPopupText::PopupCreate(c.value, role, -1, c.type);
@@ -114,7 +116,15 @@ TEST_F(PopupTextTest, EachKindItsLookTextAndPlaceOverTheUnit) {
         EXPECT_LE(std::fabs(d.x), 0.2f);
         EXPECT_NEAR(d.y - d.x, 1.1f, 1e-5f);
         EXPECT_NEAR(d.z - d.x, 0.2f, 1e-5f);
+        scatter.insert(d.x);
     }
+    EXPECT_GT(scatter.size(), 3u) << "each popup lands a little apart";
+    // The scatter leaves the engine's numbers alone.
+    eng::Random::InitState(11);
+    const float expected = eng::Random::Value();
+    eng::Random::InitState(11);
+    UIPopupText::PopupCreate(1, role, 1, PopupType::Damage);
+    EXPECT_EQ(eng::Random::Value(), expected);
     // Without a unit it rises from the world origin.
     eng::GameObject* root = UIPopupText::PopupCreate(5, nullptr, 1, PopupType::Damage);
     ASSERT_NE(root, nullptr);
