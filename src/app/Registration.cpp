@@ -13,6 +13,7 @@
 #include "engine/physics/Physics2D.h"
 #include "runtime/RuntimeComponents.h"
 #include "skills/SkillComponents.h"
+#include "ui/BattleUiComponents.h"
 #include "ui/UiScreens.h"
 #include "waves/EnemySpawner.h"
 #include "waves/WaveCompiler.h"
@@ -34,6 +35,7 @@ void RegisterAllComponents() {
     RegisterCombatComponents();
     RegisterSkillComponents();
     RegisterUiScreens();
+    RegisterBattleUiComponents();
     RegisterCameraComponents();
     RegisterWaveComponents();
     RegisterBattleComponents();
