@@ -23,6 +23,8 @@
 #include "runtime/ObjectPoolManager.h"
 #include "ui/UIBattleResult.h"
 #include "ui/UIPatchNotes.h"
+#include "ui/UIPowerWheel.h"
+#include "engine/ui/Button.h"
 #include "ui/UIPrepare.h"
 #include "waves/EnemySpawner.h"
 
@@ -94,6 +96,7 @@ public:
         GameMaster* gm = GameMaster::gm.Get();
         if (!gm) return;
         for (UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>()) notes->Close();
+        PickPowerUp();
         if (pendingResult_) {
             if (--resultWait_ > 0) return;
             TakeExit();
@@ -126,6 +129,19 @@ public:
     }
 
 private:
+    // On the power wheel, the first reel that stopped is taken, as a player taps the first offer.
+    void PickPowerUp() {
+        for (UIPowerWheel* wheel : eng::World::FindObjectsOfType<UIPowerWheel>()) {
+            if (wheel->Chosen() || !wheel->Filled()) continue;
+            for (int i = 0; i < UIPowerWheel::kReels; ++i)
+                if (eng::Button* b = wheel->powerButton[static_cast<std::size_t>(i)].Get(); b && b->interactable) {
+                    wheel->ChoosePowerUp(i + 1);
+                    ++powerUpsTaken_;
+                    break;
+                }
+        }
+    }
+
     bool Begin(GameMaster& gm) {
         AutoplayState& st = State();
         const Account& account = Account::Instance();
@@ -143,6 +159,7 @@ private:
         gm.SetBattleStage(*group, c.difficulty);
         if (!gm.StartBattle()) return false;
         kills_ = 0;
+        powerUpsTaken_ = 0;
         startTime_ = eng::Time::time();
         killSub_ = gm.onKillRoleToggle.Subscribe([this](Role& r) {
             if (r.Side == RoleSide::Enemy) ++kills_;
@@ -159,6 +176,7 @@ private:
         b["result"] = r == BattleResult::Won ? "won" : "lost";
         b["game_seconds"] = std::round((eng::Time::time() - startTime_) * 100) / 100;
         b["kills"] = kills_;
+        b["power_ups"] = powerUpsTaken_;
         const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
         b["last_stage"] = s ? s->currentLevelID : 0;
         eng::Json rewards = eng::Json::object();
@@ -183,6 +201,7 @@ private:
 
     Subscription killSub_;
     int kills_ = 0;
+    int powerUpsTaken_ = 0;
     float startTime_ = 0;
     bool pendingResult_ = false;
     int resultWait_ = 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "account/Account.h"
+#include "battle/HeroPower.h"
 #include "battle/StageProgress.h"
 #include "camera/Camera2DFollow.h"
 #include "camera/CameraShake.h"
@@ -32,6 +33,8 @@
 #include "skills/SkillHooks.h"
 #include "ui/BattleHud.h"
 #include "ui/UIBattleResult.h"
+#include "ui/UIPopupText.h"
+#include "ui/UIPowerWheel.h"
 #include "ui/UIPrepare.h"
 #include "waves/EnemySpawner.h"
 
@@ -140,6 +143,7 @@ void GameMaster::OnDestroy() {
     ledgerCopy.clear();
     CombatHooks::Reset();
     SkillHooks::Reset();
+    PowerWheelHooks::Reset();
     SpawnerHooks::Reset();
     RoleController::battleUnits = nullptr;
     Camera2DFollow::findHero = nullptr;
@@ -159,6 +163,19 @@ void GameMaster::InstallHooks() {
     CombatHooks::killRole = [](Role& r, bool checkPlayer) { KillRole(r, checkPlayer); };
     CombatHooks::addBattleReward = [](Role* unit, const Common::Reward& reward) { AddBattleReward(unit, reward); };
     if (stoneMaterial) CombatHooks::stoneMaterial = stoneMaterial;
+    CombatHooks::addPower = [](float amount) {
+        if (GameMaster* g = gm.Get(); g && g->heroPower) g->heroPower->AddPower(amount);
+    };
+    InstallPopupHooks();
+    PowerWheelHooks::heroPower = []() -> HeroPower* {
+        GameMaster* g = gm.Get();
+        return g ? g->heroPower.get() : nullptr;
+    };
+    PowerWheelHooks::showJoystick = [](bool shown) {
+        GameMaster* g = gm.Get();
+        UIBattle* b = g ? g->uiBattle.Get() : nullptr;
+        if (UIJoystick* j = b ? b->joystick.Get() : nullptr) j->gameObject().SetActive(shown);
+    };
 
     SkillHooks::cameraShake = [](float amount, float length) {
         if (CameraShake* s = camShake.Get()) s->Shake(amount, length);
@@ -389,7 +406,7 @@ bool GameMaster::StartBattle() {
     BattleRewards.clear();
     BattleRewardsCount.clear();
     ledgerCopy.clear();
-    // The power meter of this battle is made here once the meter exists in the build.
+    heroPower = std::make_shared<HeroPower>(hero);
     for (const auto& ref : std::vector<eng::Ref<eng::GameObject>>(Roles)) {
         Role* r = RoleOf(ref);
         if (!r) continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GameMaster.h"
+#include "battle/HeroPower.h"
 #include "combat/Role.h"
 #include "data/DataManager.h"
 #include "engine/anim/Animator.h"
@@ -14,6 +15,7 @@
 #include "input/UIJoystick.h"
 #include "runtime/Debug.h"
 #include "runtime/LocalizationManager.h"
+#include "runtime/ObjectPoolManager.h"
 
 namespace wg {
 
@@ -32,13 +34,16 @@ UIBattle* UIBattle::Shown() {
 
 void UIBattle::OnEnable() {
     shownBattle = eng::Ref<UIBattle>(this);
-    if (GameMaster* gm = GameMaster::gm.Get())
+    if (GameMaster* gm = GameMaster::gm.Get()) {
         killSub_ = gm->onKillRoleToggle.Subscribe([this](Role& r) { UpdateCount(&r); });
+        if (gm->heroPower) powerSub_ = gm->heroPower->onPowerUpLevel.Subscribe([this] { ShowPowerWheel(); });
+    }
     if (UIJoystick* j = joystick.Get()) j->gameObject().SetActive(true);
 }
 
 void UIBattle::OnDisable() {
     killSub_.Reset();
+    powerSub_.Reset();
     if (shownBattle.Get() == this) shownBattle = {};
     if (UIJoystick* j = joystick.Get()) j->gameObject().SetActive(false);
 }
@@ -71,10 +76,28 @@ void UIBattle::ShowCount() {
     SetText(ememiesInfo, std::string(" <sprite name=\"") + UIWave::iconEnemy + "\"> " + std::to_string(enemyCount));
 }
 
+void UIBattle::ShowPowerWheel() {
+    GameMaster* gm = GameMaster::gm.Get();
+    if (Role* hero = gm ? gm->PlayerRole.Get() : nullptr) hero->AddBuff(SkillsEffects::immune, 3, {0, 0}, hero, 0);
+    if (eng::Animator* a = powerLevelAnimator.Get()) a->SetTrigger("PowerLevelUp");
+    else StartPowerWheel();
+}
+
+void UIBattle::StartPowerWheel() {
+    if (!ObjectPoolManager::Take("UI/Prefabs/", "UIPowerWheel")) Debug::LogError("No power wheel \"UI/Prefabs/UIPowerWheel\"");
+}
+
 void UIBattle::Update() {
     const GameMaster* gm = GameMaster::gm.Get();
     const Role* hero = gm ? gm->PlayerRole.Get() : nullptr;
     if (!hero) return;
+    if (const HeroPower* power = gm->heroPower.get()) {
+        SetText(powerLevelText, power->level <= 10 ? "Power level " + std::to_string(power->level) : "Power level MAX");
+        if (eng::Image* gauge = powerLevel.Get(); gauge && gauge->fillAmount != power->fillLevel) {
+            gauge->fillAmount = power->fillLevel;
+            if (eng::Animator* a = powerLevelAnimator.Get()) a->SetTrigger("PowerPop");
+        }
+    }
     const float max = hero->Attributes.HP();
     SetText(hpLevelText, "HP " + std::to_string(static_cast<long long>(hero->HP())) + "/" +
                              std::to_string(static_cast<long long>(max)));
@@ -158,6 +181,7 @@ void UIWave::Fields(eng::FieldVisitor& v) {
 
 void RegisterBattleHud() {
     eng::ComponentRegistry::Register<UIBattle>("UIBattle");
+    eng::ComponentRegistry::Method<UIBattle>("UIBattle", "StartPowerWheel", [](UIBattle& b, const eng::MethodArg&) { b.StartPowerWheel(); });
     eng::ComponentRegistry::Register<UIWave>("UIWave");
 }
 

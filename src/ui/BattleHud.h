@@ -48,6 +48,10 @@ public:
     void SetCount(int n);
     // The battle screen is shown: the live one, or null.
     static UIBattle* Shown();
+    // The power meter rose a level: the gauge's animation (or, without one, at once) opens the
+    // wheel, and the hero is untouchable meanwhile.
+    void ShowPowerWheel();
+    void StartPowerWheel();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -57,6 +61,7 @@ public:
 private:
     void ShowCount();
     Subscription killSub_;
+    Subscription powerSub_;
 };
 
 class UIWave : public eng::Component {
