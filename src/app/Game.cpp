@@ -18,6 +18,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/serial/Json.h"
+#include "engine/core/Time.h"
+#include "runtime/Local.h"
 
 namespace wg {
 
@@ -84,6 +86,13 @@ int RunGame(int argc, char** argv) {
     // Headless runs are a pure function of their inputs and seed; a windowed game varies.
     uint64_t seed = opt.seed ? *opt.seed : opt.headless ? 0 : std::random_device{}();
     eng::Random::InitState(seed);
+    if (opt.headless) {
+        // A headless run lives in simulated time: the game clock starts at the real time and then
+        // advances with the fixed frames, so timed rewards (bread) and the time stamps they are
+        // checked against agree however fast the frames run.
+        const std::int64_t start = Local::GetMilliseconds();
+        Local::SetClock([start] { return start + static_cast<std::int64_t>(eng::Time::frameCount() * 1000 / 60); });
+    }
 
     RegisterAllComponents();
     eng::Engine engine;
