@@ -125,6 +125,7 @@ public:
             }
         }
         if (--settle_ > 0) return;
+        if (gm->upgrades.Busy() || Upgrade(*gm)) return;
         if (!Begin(*gm)) settle_ = kRetryFrames;
     }
 
@@ -140,6 +141,38 @@ private:
                     break;
                 }
         }
+    }
+
+    // Between battles the loot is spent as a player would: the next trophy the gold pays for, a
+    // promotion once the trophies are complete, a star the runes pay for. True while one runs.
+    bool Upgrade(GameMaster& gm) {
+        Account& account = Account::Instance();
+        const Role* unit = gm.PlayerRole.Get();
+        std::shared_ptr<Hero> hero = unit ? gm.upgrades.FindHero(unit->ID()) : nullptr;
+        if (!hero || !hero->HeroData || !account.Data) return false;
+        const Common::Hero& h = *hero->HeroData;
+        const GearTable& gears = DataManager::Instance().Gears();
+        for (int slot = 0; slot < 6; ++slot) {
+            if (hero->ItemAt(slot)) continue;
+            const GearData* gear = gears.get(hero->ExpectEquip(slot));
+            if (gear && h.level >= gear->LevelRequirement && account.Data->money >= gear->BuyPrice) {
+                gm.BuyTrophy(hero, slot, {});
+                ++upgradesBought_;
+                return true;
+            }
+        }
+        if (!hero->isFullQuality() && HeroUpgrades::HasRequiredTrophies(*hero) &&
+            account.Data->gem >= HeroUpgrades::PromoteCost(h.rank)) {
+            gm.PromoteHero(hero, {});
+            ++upgradesBought_;
+            return true;
+        }
+        if (h.stars < HeroUpgrades::kMaxStars && account.Data->rune >= HeroUpgrades::StarCost(h.stars)) {
+            gm.PromoteHeroStars();
+            ++upgradesBought_;
+            return true;
+        }
+        return false;
     }
 
     bool Begin(GameMaster& gm) {
@@ -177,6 +210,7 @@ private:
         b["game_seconds"] = std::round((eng::Time::time() - startTime_) * 100) / 100;
         b["kills"] = kills_;
         b["power_ups"] = powerUpsTaken_;
+        b["upgrades_before"] = upgradesBought_;
         const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
         b["last_stage"] = s ? s->currentLevelID : 0;
         eng::Json rewards = eng::Json::object();
@@ -190,6 +224,7 @@ private:
 
     void TakeExit() {
         pendingResult_ = false;
+        upgradesBought_ = 0;
         killSub_.Reset();
         UIBattleResult* screen = nullptr;
         for (UIBattleResult* r : eng::World::FindObjectsOfType<UIBattleResult>()) screen = r;
@@ -202,6 +237,7 @@ private:
     Subscription killSub_;
     int kills_ = 0;
     int powerUpsTaken_ = 0;
+    int upgradesBought_ = 0;  // before the battle that follows
     float startTime_ = 0;
     bool pendingResult_ = false;
     int resultWait_ = 0;

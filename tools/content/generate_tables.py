@@ -309,7 +309,8 @@ def rounds_for(lid, g, difficulty, rounds):
                 rec["Level%d" % n] = lvl
                 rec["Stars%d" % n] = stars
                 rec["MP%d" % n] = 200 if boss else 0
-                rec["MoneyReward%d" % n] = (10 if boss else 3) * c
+                # About one trophy of the chapter's first quality per stage cleared.
+                rec["MoneyReward%d" % n] = (40 if boss else 12) * c
             else:
                 rec["Monster%dID" % n] = 0
         out[str(r)] = rec
