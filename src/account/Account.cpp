@@ -329,10 +329,13 @@ VitalityResult Account::AddVitality(std::int64_t amount, std::int64_t setChange)
     const std::int64_t cap = GetMaxVitality();
     if (v.current >= cap) v.lastChange = now;
     else if (setChange > 0) v.lastChange = setChange;
+    // The cap limits what is gained, never what is held: bread above the cap (bought, or given)
+    // is not cut away by a spend or by regeneration.
+    const std::int64_t before = v.current;
     v.current = SaturatingAdd(v.current, amount);
     VitalityResult result = VitalityResult::Applied;
-    if (v.current > cap) {
-        v.current = cap;
+    if (amount > 0 && v.current > cap) {
+        v.current = std::max(cap, before);
         result = VitalityResult::Capped;
     }
     Save();

@@ -40,6 +40,7 @@ struct AutoplayState {
     bool enabled = false;
     AutoplaySetup setup;
     eng::Json battles = eng::Json::array();
+    std::int64_t goldSpent = 0;  // on upgrades between battles
     std::vector<long> rssAfter;  // resident memory (KiB) after each battle's exit
     std::chrono::steady_clock::time_point wallStart{};
     double wallEnd = 0;
@@ -125,7 +126,9 @@ public:
             }
         }
         if (--settle_ > 0) return;
-        if (gm->upgrades.Busy() || Upgrade(*gm)) return;
+        if (gm->upgrades.Busy()) return;
+        SettleSpending();
+        if (Upgrade(*gm)) return;
         if (!Begin(*gm)) settle_ = kRetryFrames;
     }
 
@@ -145,8 +148,16 @@ private:
 
     // Between battles the loot is spent as a player would: the next trophy the gold pays for, a
     // promotion once the trophies are complete, a star the runes pay for. True while one runs.
+    // The gold an upgrade took, once it is over.
+    void SettleSpending() {
+        const Account& account = Account::Instance();
+        if (goldBefore_ >= 0 && account.Data) State().goldSpent += goldBefore_ - account.Data->money;
+        goldBefore_ = -1;
+    }
+
     bool Upgrade(GameMaster& gm) {
         Account& account = Account::Instance();
+        goldBefore_ = account.Data ? account.Data->money : -1;
         const Role* unit = gm.PlayerRole.Get();
         std::shared_ptr<Hero> hero = unit ? gm.upgrades.FindHero(unit->ID()) : nullptr;
         if (!hero || !hero->HeroData || !account.Data) return false;
@@ -172,6 +183,7 @@ private:
             ++upgradesBought_;
             return true;
         }
+        goldBefore_ = -1;
         return false;
     }
 
@@ -238,6 +250,7 @@ private:
     int kills_ = 0;
     int powerUpsTaken_ = 0;
     int upgradesBought_ = 0;  // before the battle that follows
+    std::int64_t goldBefore_ = -1;
     float startTime_ = 0;
     bool pendingResult_ = false;
     int resultWait_ = 0;
@@ -253,6 +266,7 @@ void EnableAutoplay(const AutoplaySetup& setup) {
     st.setup = setup;
     st.battles = eng::Json::array();
     st.rssAfter.clear();
+    st.goldSpent = 0;
     st.wallStart = std::chrono::steady_clock::now();
     SetMainSceneOptions(true, [](GameMaster& gm) { gm.gameObject().AddComponent<AutoplayDriver>(); });
 }
@@ -260,6 +274,8 @@ void EnableAutoplay(const AutoplaySetup& setup) {
 bool AutoplayEnabled() { return State().enabled; }
 
 eng::Json AutoplayBattles() { return State().battles; }
+
+std::int64_t AutoplayGoldSpent() { return State().goldSpent; }
 
 eng::Json AccountSummary() {
     const Account& a = Account::Instance();

@@ -26,6 +26,8 @@ void EnableAutoplay(const AutoplaySetup& setup);
 bool AutoplayEnabled();
 
 eng::Json AutoplayBattles();
+// Gold spent on upgrades between the battles.
+std::int64_t AutoplayGoldSpent();
 // The live account as the summary reports it (null before the account is loaded).
 eng::Json AccountSummary();
 eng::Json AutoplayWallFigures();

@@ -61,6 +61,7 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     if (eng::Json battles = StageRunSummary(); !battles.empty()) s["battles"] = std::move(battles);
     if (AutoplayEnabled()) {
         s["battles"] = AutoplayBattles();
+        s["gold_spent"] = AutoplayGoldSpent();
         const eng::Json wall = AutoplayWallFigures();
         for (const auto& [key, value] : wall.items()) s[key] = value;
     }

@@ -180,6 +180,9 @@ TEST_F(AccountTest, BreadRules) {
         {"clock before the last change", 10, kNow + 1, 1, kNow, VitalityResult::Refused, 10, kNow + 1},
         {"same millisecond is not refused", 10, kNow, 1, 0, VitalityResult::Applied, 11, kNow},
         {"spending more than held", 3, kNow - 5000, -6, 0, VitalityResult::Refused, 3, kNow - 5000},
+        // Bread held above the cap (bought) is kept: a spend takes only the price, a gain adds nothing.
+        {"spend from above the cap", 100, kNow - 5000, -6, 0, VitalityResult::Applied, 94, kNow},
+        {"regeneration above the cap", 100, kNow - 5000, 1, kNow, VitalityResult::Capped, 100, kNow},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,7 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     EXPECT_GT(kills, 0);
     const eng::Json& account = s["account"];
     EXPECT_GE(account["progress"]["normal"].get<int>(), 1) << "the first stages are won";
-    EXPECT_EQ(account["gold"].get<int>(), gold) << "the loot reached the account";
+    EXPECT_EQ(account["gold"].get<int>(), gold - s["gold_spent"].get<int>()) << "the loot reached the account";
 
     // The save file says the same.
     wgtest::RunResult dump = wgtest::RunCommand(std::string(WG_BINARY_DIR) + "/waveguard-save dump --user-dir " + dir + "/u0");
