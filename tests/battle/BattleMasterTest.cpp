@@ -269,6 +269,26 @@ TEST_F(BattleMaster, LeavingAfterADefeatCreditsTheLootAndRebuildsTheRow) {
     EXPECT_TRUE(StepUntil([&] { return !results.empty(); }, 400));
 }
 
+TEST_F(BattleMaster, EveryVictoryShowsTheResultScreenAfterLeavingThroughIt) {
+    Build();
+    SetBread(100);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+        gm().SetBattleStage(*DataManager::Instance().Waves().get(7), 1);  // the chapter's last stage
+        ASSERT_TRUE(gm().StartBattle());
+        Step(3);
+        EXPECT_FALSE(gm().enemySpawner->WaveCompleted()) << "no stage follows in this chapter";
+        ASSERT_EQ(results.size(), static_cast<std::size_t>(round + 1));
+        EXPECT_EQ(results.back(), BattleResult::Won);
+        UIBattleResult* screen = eng::World::FindObjectOfType<UIBattleResult>();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->Result(), BattleResult::Won);
+        screen->exitGame();
+        EXPECT_EQ(eng::World::FindObjectOfType<UIBattleResult>(), nullptr);
+    }
+}
+
 TEST_F(BattleMaster, FinishAndHitSlowMotionKeepTheirTimeScales) {
     Build();
     SetBread(30);
