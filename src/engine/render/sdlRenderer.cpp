@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
@@ -105,7 +106,10 @@ public:
     // frame to frame (a zoom easing in) costs nothing extra; one size is kept at a time.
     SDL_Texture* Resampled(int w, int h, int flip) {
         if (w == scaledW_ && h == scaledH_ && flip == scaledFlip_) {
-            if (!scaled_ && surface_ && ++stableDraws_ >= kStableDraws) {
+            // A copy larger than a few screens (a background under a close zoom) would cost more
+            // memory than the resampling saves: such sizes are resampled at every draw.
+            const bool affordable = static_cast<int64_t>(w) * h <= kMaxScaledPixels;
+            if (!scaled_ && surface_ && affordable && ++stableDraws_ >= kStableDraws) {
                 SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
                 if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
                     MirrorPixels(copy, flip);
@@ -181,6 +185,7 @@ private:
     std::array<SDL_Texture*, 3> mirrors_{};
     SDL_Texture* scaled_ = nullptr;
     static constexpr int kStableDraws = 8;
+    static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
     int scaledW_ = -1, scaledH_ = -1, scaledFlip_ = 0, stableDraws_ = 0;
 };
 
@@ -335,13 +340,22 @@ public:
         bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
         if (!svg) scale = 1;
         std::string key = file + "@" + std::to_string(scale);
-        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        if (missing_.count(file)) return nullptr;
+        // The cache holds the textures that sprites still use: a raster size nobody draws any
+        // more (a zoom that has passed) is freed with its last user.
+        if (auto it = cache_.find(key); it != cache_.end())
+            if (auto live = it->second.lock()) return live;
         SDL_Surface* s = nullptr;
         float actualScale = 1;
         if (svg) {
             SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
             s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
             if (rw) SDL_RWclose(rw);
+            if (s) {
+                // However close the camera comes, a raster stays within a bounded size.
+                const double pixels = static_cast<double>(s->w) * s->h * scale * scale;
+                if (pixels > kMaxRasterPixels) scale *= static_cast<float>(std::sqrt(kMaxRasterPixels / pixels));
+            }
             if (s && std::fabs(scale - 1) > 1e-3f) {
                 int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
                 int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
@@ -357,15 +371,25 @@ public:
         s = ToRgba(s);
         if (!s) {
             Console::Error("Cannot read image " + file + ": " + IMG_GetError());
-            cache_[key] = nullptr;
+            missing_.insert(file);
             return nullptr;
         }
         auto t = std::make_shared<SdlTexture>(renderer_, s, file, actualScale, backend_);
         cache_[key] = t;
+        if (cache_.size() > 2 * liveAtLastSweep_ + 64) SweepCache();
         return t;
     }
 
-    void DropTextureCache() override { cache_.clear(); }
+    void SweepCache() {
+        std::erase_if(cache_, [](const auto& entry) { return entry.second.expired(); });
+        liveAtLastSweep_ = cache_.size();
+    }
+
+    void DropTextureCache() override {
+        cache_.clear();
+        missing_.clear();
+        liveAtLastSweep_ = 0;
+    }
 
     bool HasFont() const override { return !FontFile(false).empty(); }
 
@@ -487,7 +511,10 @@ private:
     int width_, height_;
     uint32_t backend_;
     bool software_ = false;  // SDL's software renderer, where mirrored copies are drawn from cached textures
-    std::unordered_map<std::string, std::shared_ptr<Texture>> cache_;
+    std::unordered_map<std::string, std::weak_ptr<Texture>> cache_;
+    std::unordered_set<std::string> missing_;  // files that could not be read (reported once)
+    std::size_t liveAtLastSweep_ = 0;
+    static constexpr double kMaxRasterPixels = 4'000'000;  // 16 MB at 32 bits a pixel
     std::map<int, TTF_Font*> fonts_;
     mutable std::string fontFiles_[2];
     mutable bool fontLooked_[2] = {};

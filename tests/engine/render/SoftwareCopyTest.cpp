@@ -126,3 +126,21 @@ TEST_F(SoftwareCopy, ScaledDrawHangingOffTheScreenKeepsItsPixelsInPlace) {
     Frame g{r.ReadPixels()};
     EXPECT_EQ(MaxDifference(g, DrawOnce(r, *tex, {0, 0, 0, 0}, false, false)), 0);
 }
+
+// Vector art rasterized for a close camera stays within a bounded size, and a raster size that no
+// sprite holds any more is freed rather than kept for ever.
+TEST_F(SoftwareCopy, VectorRastersAreBoundedAndFreedWhenUnused) {
+    Renderer& r = *host.renderer();
+    const std::string file = wgtest::TempDir("software-raster") + "/wide.svg";
+    std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2000\" height=\"1000\">"
+                           "<rect width=\"2000\" height=\"1000\" fill=\"#336699\"/></svg>";
+    std::shared_ptr<Texture> close = r.LoadTexture(file, 8);
+    ASSERT_TRUE(close);
+    EXPECT_LE(static_cast<double>(close->Width()) * close->Height(), 4.0e6) << close->Width() << "x" << close->Height();
+    EXPECT_GT(close->Width(), 2000) << "still sharper than the plain size";
+    EXPECT_EQ(r.LoadTexture(file, 8), close) << "one raster per size while it is in use";
+    std::weak_ptr<Texture> gone = close;
+    close.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_TRUE(r.LoadTexture(file, 8)) << "made again when asked for again";
+}
