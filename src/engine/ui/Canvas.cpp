@@ -107,8 +107,11 @@ void Canvas::SortedForPointer(std::vector<Canvas*>& out) {
     static std::vector<WorldDrawable*> world;
     RenderPass::SortedWorldDrawables(world);
     out.clear();
+    // A world canvas without a camera is not drawn, so it must not catch the pointer either (it
+    // would sit, unseen, at the screen's corner).
     for (WorldDrawable* d : world)
-        if (auto* c = dynamic_cast<Canvas*>(d); c && c->renderMode == RenderMode::World && c->IsRoot()) out.push_back(c);
+        if (auto* c = dynamic_cast<Canvas*>(d); c && c->renderMode == RenderMode::World && c->IsRoot() && c->EventCamera())
+            out.push_back(c);
     static std::vector<Canvas*> screen;
     SortedForDrawing(screen);
     out.insert(out.end(), screen.begin(), screen.end());

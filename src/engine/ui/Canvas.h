@@ -68,7 +68,8 @@ public:
     // then overlays, each kind by sorting order, then by the order they were enabled.
     static void SortedForDrawing(std::vector<Canvas*>& out);
     // Every enabled root canvas in the order it is drawn on the screen: world canvases in painter's
-    // order, then those of SortedForDrawing. The last one is on top for the pointer.
+    // order (those with a camera to see them), then those of SortedForDrawing. The last one is on
+    // top for the pointer.
     static void SortedForPointer(std::vector<Canvas*>& out);
 
     // World pass.

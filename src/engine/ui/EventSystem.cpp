@@ -85,9 +85,26 @@ void PointerMove(int id, Vec2 screen) {
     if (!d) return;
     if (!p->data.dragging && (screen - p->data.pressPosition).Magnitude() >= kDragThreshold) {
         p->data.dragging = true;
-        PointerEventData e = p->data;
-        d->OnBeginDrag(e);
-        d = As<IDragHandler>(p->drag);  // the handler may have gone away
+        // A press on something else than what is dragged (an item of a scroll list) ends here:
+        // the item lets go at once, and the release will be no click of it.
+        Ref<Component> down = p->down;
+        if (down.Get() && &down.Get()->gameObject() != &p->drag.Get()->gameObject()) {
+            p->down = nullptr;
+            p->click = nullptr;
+            if (auto* h = As<IPointerUpHandler>(down)) {
+                PointerEventData e = p->data;
+                h->OnPointerUp(e);
+            }
+            p = FindPointer(id);  // a handler may have pressed or released pointers
+            if (!p) return;
+        }
+        if ((d = As<IDragHandler>(p->drag))) {  // the handler may have gone away
+            PointerEventData e = p->data;
+            d->OnBeginDrag(e);
+        }
+        p = FindPointer(id);
+        if (!p) return;
+        d = As<IDragHandler>(p->drag);
     }
     if (p->data.dragging && d) {
         PointerEventData e = p->data;
@@ -113,6 +130,17 @@ void PointerUp(int id, Vec2 screen) {
         if (Handler<IPointerClickHandler>(Raycast(screen)) == p.click.Get()) c->OnPointerClick(e);
 }
 
-void Reset() { Pointers().clear(); }
+void Reset() {
+    // Every pressed handler is told its pointer went up (a held stick or on-screen button lets
+    // go, a drag ends), but nothing is clicked.
+    std::vector<Pointer> all;
+    all.swap(Pointers());
+    for (Pointer& p : all) {
+        PointerEventData e = p.data;
+        if (auto* h = As<IPointerUpHandler>(p.down)) h->OnPointerUp(e);
+        if (p.data.dragging)
+            if (auto* d = As<IDragHandler>(p.drag)) d->OnEndDrag(e);
+    }
+}
 
 } // namespace eng::EventSystem

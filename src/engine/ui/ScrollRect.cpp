@@ -161,6 +161,7 @@ void ScrollRect::LateUpdate() {
         Vec2 pos = ct->anchoredPosition;
         for (int axis = 0; axis < 2; ++axis) {
             float& v = At(velocity, axis);
+            if (!std::isfinite(v)) v = 0;  // a bad speed would carry the content off for good
             if (!(axis == 0 ? horizontal : vertical)) {
                 v = 0;
                 continue;
@@ -171,7 +172,8 @@ void ScrollRect::LateUpdate() {
                 At(pos, axis) = Mathf::SmoothDamp(p, p + o, v, elasticity, dt);
                 if (std::fabs(v) < 1) v = 0;
             } else if (inertia) {
-                v *= std::pow(decelerationRate, dt);
+                // Outside 0..1 the rate would speed the content up or (negative) give no number.
+                v *= std::pow(Mathf::Clamp01(decelerationRate), dt);
                 if (std::fabs(v) < 1) v = 0;
                 At(pos, axis) += v * dt;
             } else {

@@ -25,7 +25,7 @@ void Toggle::SetGroup(ToggleGroup* g) {
     groupObject_ = g ? &g->gameObject() : nullptr;
     if (g && IsActiveAndEnabled()) {
         g->Register(this);
-        if (isOn_) g->TurnedOn(this);
+        if (isOn_) g->TurnedOn(this, true);
     }
 }
 
@@ -35,17 +35,24 @@ void Toggle::UpdateVisuals() {
     if (GameObject* g = graphic.Get()) g->SetActive(isOn_);
 }
 
-void Toggle::SetIsOnWithoutNotify(bool on) {
+void Toggle::SetValue(bool on) {
     isOn_ = on;
     UpdateVisuals();
 }
 
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    SetValue(on);
+    // The group stays exclusive, silently: the others go off without raising their changes.
+    if (on)
+        if (ToggleGroup* g = group(); g && IsActiveAndEnabled()) g->TurnedOn(this, false);
+}
+
 void Toggle::SetIsOn(bool on) {
     if (on == isOn_) return;
-    SetIsOnWithoutNotify(on);
+    SetValue(on);
     Ref<Toggle> self(this);
     if (on)
-        if (ToggleGroup* g = group(); g && IsActiveAndEnabled()) g->TurnedOn(this);
+        if (ToggleGroup* g = group(); g && IsActiveAndEnabled()) g->TurnedOn(this, true);
     if (self) onValueChanged.Invoke(isOn_);
 }
 
@@ -74,7 +81,7 @@ void Toggle::OnEnable() {
     UpdateVisuals();
     if (ToggleGroup* g = group()) {
         g->Register(this);
-        if (isOn_) g->TurnedOn(this);
+        if (isOn_) g->TurnedOn(this, true);
     }
 }
 
@@ -110,13 +117,16 @@ void ToggleGroup::Register(Toggle* t) {
 
 void ToggleGroup::Unregister(Toggle* t) { std::erase(toggles_, t); }
 
-void ToggleGroup::TurnedOn(Toggle* on) {
+void ToggleGroup::TurnedOn(Toggle* on, bool notify) {
     // Copy: a change listener may enable, disable or destroy toggles of the group.
     std::vector<Ref<Toggle>> others;
     for (Toggle* t : toggles_)
         if (t != on) others.emplace_back(t);
     for (auto& r : others)
-        if (Toggle* t = r.Get()) t->SetIsOn(false);
+        if (Toggle* t = r.Get()) {
+            if (notify) t->SetIsOn(false);
+            else t->SetValue(false);
+        }
 }
 
 bool ToggleGroup::AnyTogglesOn() const { return FirstActiveToggle() != nullptr; }

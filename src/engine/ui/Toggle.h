@@ -4,7 +4,7 @@
 // box, by default the toggle's own graphic) is tinted for the pressed and disabled looks.
 //
 // Toggles that name the same ToggleGroup are exclusive: turning one on turns the others off (each
-// raising its change). Unless the group allows switching off, a click on the toggle that is on
+// raising its change, or none of them when it was set without notifying). Unless the group allows switching off, a click on the toggle that is on
 // leaves it on, so one stays chosen.
 // Templates can name change calls as buttons name click calls (TemplateCalls.h):
 // "onValueChanged": ["Window:UIOptions.SignIn"]; a call without its own argument gets the new value.
@@ -34,7 +34,8 @@ public:
     bool isOn() const { return isOn_; }
     // Raises onValueChanged when the value changes; turning on turns the group's others off.
     void SetIsOn(bool on);
-    // Sets the value and the checkmark only: no change is raised and the group is not told.
+    // Sets the value and the checkmark without raising a change; turning on still turns the
+    // group's others off, as silently.
     void SetIsOnWithoutNotify(bool on);
     // interactable, and not under a canvas group that switches its controls off.
     bool IsInteractable() const;
@@ -54,8 +55,11 @@ public:
     void Fields(FieldVisitor& v) override;
 
 private:
+    friend class ToggleGroup;
     Graphic* Target() const;
     std::vector<std::string> calls_;
+    // The value and the checkmark, nothing else.
+    void SetValue(bool on);
     void UpdateVisuals();
     Ref<GameObject> groupObject_;
     bool isOn_ = false;
@@ -81,7 +85,8 @@ private:
     friend class Toggle;
     void Register(Toggle* t);
     void Unregister(Toggle* t);
-    void TurnedOn(Toggle* t);
+    // Turns the others off, raising their changes when `notify`.
+    void TurnedOn(Toggle* t, bool notify);
     std::vector<Toggle*> toggles_;
 };
 

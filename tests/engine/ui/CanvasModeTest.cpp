@@ -179,4 +179,83 @@ TEST_F(CanvasModeTest, PivotAsAWorldPointFollowsTheCanvasMode) {
     EXPECT_FLOAT_EQ(world.z, 0.5f);
 }
 
+TEST_F(CanvasModeTest, BarOnAUnitMovesAndTurnsWithIt) {
+    // A unit with a floating bar 1.4 above its feet; the bar is re-mirrored when the unit turns,
+    // so it always reads from the left (red half left, green half right).
+    GameObject* unit = engine.Create("unit");
+    unit->transform().SetLocalScale({2, 2, 1});
+    Canvas* bar = WorldCanvas({0, 0, 0});
+    bar->transform().SetParent(&unit->transform(), false);
+    bar->transform().SetLocalScale({0.05f, 0.05f, 1});  // 0.1 world units a canvas unit under the unit's 2
+    bar->transform().SetLocalPosition({0, 1.4f, 0});
+    Image* left = Fill(&bar->gameObject(), Color{1, 0, 0, 1}, {0, 0}, {0.5f, 1});
+    Fill(&bar->gameObject(), Color{0, 1, 0, 1}, {0.5f, 0}, {1, 1});
+    struct Case {
+        const char* name;
+        Vec3 unitAt;
+        float facing;
+    } cases[] = {
+        {"at the start", {0, 0, 0}, 1},
+        {"moved right and up", {1.5f, -2, 0}, 1},
+        {"turned left", {1.5f, -2, 0}, -1},
+        {"moved left while turned", {-2, 0.5f, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unit->transform().SetLocalPosition(c.unitAt);
+        unit->transform().SetLocalScale({2 * c.facing, 2, 1});
+        bar->transform().SetLocalScale({0.05f * c.facing, 0.05f, 1});
+        // Bar centre in the world: unit + (0, 2.8); on the screen 10 px a unit from the centre.
+        float cx = 50 + 10 * c.unitAt.x, cy = 50 + 10 * (c.unitAt.y + 2.8f);
+        Rect r = left->ScreenRect();
+        EXPECT_NEAR(r.x, cx - 10, 1e-3) << "the bar is 20 pixels wide, its left half on the left";
+        EXPECT_NEAR(r.y, cy - 5, 1e-3);
+        EXPECT_NEAR(r.w, 10, 1e-3);
+        Draw();
+        int row = 100 - static_cast<int>(cy);
+        EXPECT_EQ(At(static_cast<int>(cx) - 5, row), kRed);
+        EXPECT_EQ(At(static_cast<int>(cx) + 5, row), kGreen);
+        // The pointer finds it where it is drawn, through the main camera.
+        EXPECT_EQ(EventSystem::Raycast({cx - 5, cy}), &left->gameObject());
+    }
+}
+
+TEST_F(CanvasModeTest, WorldCanvasWithoutACameraCatchesNoPointer) {
+    Canvas* c = WorldCanvas({0, 0, 0});
+    Image* img = Fill(&c->gameObject(), Color{0, 0, 1, 1});
+    EXPECT_EQ(EventSystem::Raycast({50, 50}), &img->gameObject());
+    cam->gameObject().SetActive(false);
+    // Unseen, it would otherwise sit at the screen's bottom-left corner in canvas units.
+    EXPECT_EQ(EventSystem::Raycast({5, 5}), nullptr);
+    EXPECT_EQ(EventSystem::Raycast({50, 50}), nullptr);
+    cam->gameObject().SetActive(true);
+    EXPECT_EQ(EventSystem::Raycast({50, 50}), &img->gameObject());
+}
+
+TEST_F(CanvasModeTest, CameraCanvasStaysOnTheScreenWhileItsCameraMoves) {
+    GameObject* o = engine.Create("Canvas");
+    o->AddComponent<RectTransform>();
+    Canvas* c = o->AddComponent<Canvas>();
+    c->renderMode = RenderMode::Camera;
+    c->worldCamera = cam;
+    c->referenceResolution = {200, 200};  // half a pixel a unit on this screen
+    GameObject* e = engine.Create("e");
+    e->transform().SetParent(&o->transform(), false);
+    auto* rt = e->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->anchoredPosition = {140, 120};
+    rt->sizeDelta = {20, 20};
+    e->AddComponent<Image>();
+    cam->transform().SetLocalPosition({3, -1, -10});
+    Rect r = rt->ScreenRect();
+    EXPECT_NEAR(r.x, 65, 1e-3);
+    EXPECT_NEAR(r.y, 55, 1e-3);
+    EXPECT_NEAR(r.w, 10, 1e-3);
+    // Its world point is where the camera sees that screen point now.
+    Vec3 w = rt->WorldPivot();
+    EXPECT_NEAR(w.x, 3 + 2, 1e-4);
+    EXPECT_NEAR(w.y, -1 + 1, 1e-4);
+    EXPECT_EQ(EventSystem::Raycast({70, 60}), e);
+}
+
 } // namespace

@@ -10,6 +10,20 @@ using namespace eng;
 
 namespace {
 
+// Writes down every pointer event it gets, with the pointer id: "down1", "begin1", "drag1", ...
+struct Recorder : Component, IPointerDownHandler, IPointerUpHandler, IPointerClickHandler, IDragHandler {
+    std::vector<std::string> log;
+    void Add(const char* what, const PointerEventData& e) { log.push_back(what + std::to_string(e.pointerId)); }
+    void OnPointerDown(PointerEventData& e) override { Add("down", e); }
+    void OnPointerUp(PointerEventData& e) override { Add("up", e); }
+    void OnPointerClick(PointerEventData& e) override { Add("click", e); }
+    void OnBeginDrag(PointerEventData& e) override { Add("begin", e); }
+    void OnDrag(PointerEventData& e) override { Add("drag", e); }
+    void OnEndDrag(PointerEventData& e) override { Add("end", e); }
+};
+
+using Log = std::vector<std::string>;
+
 class EventSystemTest : public wgtest::UiFixture {
 protected:
     void TearDown() override { EventSystem::Reset(); }
@@ -64,6 +78,13 @@ TEST_F(EventSystemTest, ClickNeedsPressAndReleaseOnTheSameButton) {
     EventSystem::PointerDown(EventSystem::kMousePointer, {20, 50});
     EventSystem::PointerUp(EventSystem::kMousePointer, {80, 50});
     EXPECT_TRUE(clicks.empty());
+    // Off the button and back onto it before the release: still its click.
+    EventSystem::PointerDown(EventSystem::kMousePointer, {20, 50});
+    EventSystem::PointerMove(EventSystem::kMousePointer, {80, 50});
+    EventSystem::PointerMove(EventSystem::kMousePointer, {30, 50});
+    EventSystem::PointerUp(EventSystem::kMousePointer, {30, 50});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a"}));
+    clicks.clear();
     // A label over a button does not catch the pointer; the button under it is clicked.
     GameObject* text = Element("caption", {0, 0, 50, 100});
     text->AddComponent<Label>()->SetText("A");
@@ -136,6 +157,112 @@ TEST_F(EventSystemTest, TwoPointersOnOneButtonKeepItPressedUntilBothLeave) {
     EventSystem::PointerUp(3, {50, 50});
     b->gameObject().SetActive(true);
     EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(clicks, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(EventSystemTest, PressReleaseClickAndDragComeInOrder) {
+    struct Step {
+        enum Kind { Down, Move, Up } kind;
+        Vec2 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        Log expected;
+    } cases[] = {
+        {"tap", {{Step::Down, {20, 20}}, {Step::Up, {22, 21}}}, {"down5", "up5", "click5"}},
+        {"released outside: no click", {{Step::Down, {20, 20}}, {Step::Up, {70, 20}}}, {"down5", "up5"}},
+        // Leaving a draggable object goes past the drag threshold: from then on it is a drag.
+        {"out and back in on a draggable: a drag",
+         {{Step::Down, {20, 20}}, {Step::Move, {55, 20}}, {Step::Move, {20, 25}}, {Step::Up, {20, 25}}},
+         {"down5", "begin5", "drag5", "drag5", "up5", "end5"}},
+        {"small moves stay a press", {{Step::Down, {20, 20}}, {Step::Move, {25, 24}}, {Step::Up, {25, 24}}},
+         {"down5", "up5", "click5"}},
+        {"drag: begin at the threshold, release ends it, no click",
+         {{Step::Down, {20, 20}}, {Step::Move, {20, 25}}, {Step::Move, {20, 31}}, {Step::Move, {20, 40}}, {Step::Up, {20, 40}}},
+         {"down5", "begin5", "drag5", "drag5", "up5", "end5"}},
+        {"a press beside it reaches nothing", {{Step::Down, {80, 80}}, {Step::Move, {20, 20}}, {Step::Up, {20, 20}}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o = Element("target", {0, 0, 50, 50});
+        o->AddComponent<Image>();
+        auto* rec = o->AddComponent<Recorder>();
+        for (const Step& st : c.steps) {
+            if (st.kind == Step::Down) EventSystem::PointerDown(5, st.at);
+            else if (st.kind == Step::Move) EventSystem::PointerMove(5, st.at);
+            else EventSystem::PointerUp(5, st.at);
+        }
+        EXPECT_EQ(rec->log, c.expected);
+        EXPECT_EQ(EventSystem::PressedCount(), 0);
+        engine.DestroyImmediate(o);
+    }
+}
+
+TEST_F(EventSystemTest, AStickHeldByOneFingerWhileAnotherPressesAButton) {
+    GameObject* so = Element("stick", {0, 0, 50, 100});
+    so->AddComponent<Image>();
+    auto* stick = so->AddComponent<Recorder>();
+    GameObject* bo = Element("button", {50, 0, 50, 100});
+    bo->AddComponent<Image>();
+    auto* button = bo->AddComponent<Recorder>();
+
+    EventSystem::PointerDown(1, {20, 50});
+    EventSystem::PointerMove(1, {40, 50});
+    EventSystem::PointerDown(2, {80, 50});
+    EventSystem::PointerMove(1, {45, 60});  // the stick goes on while the button is held
+    EventSystem::PointerMove(2, {82, 52});
+    EventSystem::PointerUp(2, {82, 52});
+    // The stick's finger wanders over the button: the stick keeps it.
+    EventSystem::PointerMove(1, {90, 60});
+    EXPECT_EQ(EventSystem::PressedCount(), 1);
+    EventSystem::PointerUp(1, {90, 60});
+    EXPECT_EQ(stick->log, (Log{"down1", "begin1", "drag1", "drag1", "drag1", "up1", "end1"}));
+    EXPECT_EQ(button->log, (Log{"down2", "up2", "click2"}));
+}
+
+TEST_F(EventSystemTest, DraggingAListLetsGoOfTheItemUnderTheFinger) {
+    GameObject* list = Element("list", {0, 0, 100, 100});
+    list->AddComponent<Image>();
+    auto* scroll = list->AddComponent<Recorder>();
+    GameObject* item = Element("item", {0, 0, 100, 50}, list);
+    item->AddComponent<Image>();
+    std::vector<std::string> clicks;
+    auto* b = item->AddComponent<Button>();
+    b->onClick.AddListener([&] { clicks.push_back("item"); });
+    EventSystem::PointerDown(1, {50, 25});
+    EXPECT_TRUE(b->IsPressed());
+    EventSystem::PointerMove(1, {50, 30});
+    EXPECT_TRUE(b->IsPressed()) << "short of a drag";
+    EventSystem::PointerMove(1, {50, 45});
+    EXPECT_FALSE(b->IsPressed()) << "the list is dragged: the item lets go";
+    EventSystem::PointerMove(1, {50, 25});
+    EventSystem::PointerUp(1, {50, 25});
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(scroll->log, (Log{"begin1", "drag1", "drag1", "end1"}));
+}
+
+TEST_F(EventSystemTest, ResetReleasesEveryHeldPointerWithoutClicking) {
+    GameObject* so = Element("stick", {0, 0, 50, 100});
+    so->AddComponent<Image>();
+    auto* stick = so->AddComponent<Recorder>();
+    std::vector<std::string> clicks;
+    Button* b = MakeButton("b", {50, 0, 50, 100}, clicks);
+    EventSystem::PointerDown(1, {20, 50});
+    EventSystem::PointerMove(1, {40, 50});
+    EventSystem::PointerDown(2, {80, 50});
+    // The window loses the focus with both held: they let go, nothing is clicked.
+    EventSystem::Reset();
+    EXPECT_EQ(EventSystem::PressedCount(), 0);
+    EXPECT_FALSE(b->IsPressed());
+    EXPECT_EQ(stick->log, (Log{"down1", "begin1", "drag1", "up1", "end1"}));
+    EXPECT_TRUE(clicks.empty());
+    // Releases of the forgotten pointers reach nobody; fresh presses work.
+    EventSystem::PointerUp(1, {40, 50});
+    EventSystem::PointerUp(2, {80, 50});
+    EXPECT_EQ(stick->log.size(), 5u);
+    Click({80, 50}, 2);
     EXPECT_EQ(clicks, (std::vector<std::string>{"b"}));
 }
 

@@ -117,19 +117,36 @@ TEST_F(ToggleGroupTest, TheChosenOneStaysOnUnlessSwitchingOffIsAllowed) {
     EXPECT_EQ(group->FirstActiveToggle(), nullptr);
 }
 
-TEST_F(ToggleGroupTest, SettingWithoutNotifyLeavesTheOthersAndInactiveTogglesLeaveTheGroup) {
+TEST_F(ToggleGroupTest, SettingWithoutNotifyKeepsTheGroupExclusiveSilently) {
+    // A screen switching its difficulty toggles to the stored choice raises no handler.
     toggles[0]->SetIsOn(true);
-    toggles[1]->SetIsOnWithoutNotify(true);
-    EXPECT_EQ(States(), (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(group->FirstActiveToggle(), toggles[0]);
+    log.clear();
+    toggles[2]->SetIsOnWithoutNotify(true);
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(group->FirstActiveToggle(), toggles[2]);
+    // Turning off without notifying touches no other toggle.
+    toggles[2]->SetIsOnWithoutNotify(false);
+    EXPECT_EQ(States(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(log.empty());
+    // Set from code with notifying, every change is raised: the one turned on, the one turned off.
+    toggles[1]->SetIsOn(true);
+    toggles[0]->SetIsOn(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"1+", "1-", "0+"}));
+}
+
+TEST_F(ToggleGroupTest, InactiveTogglesLeaveTheGroup) {
+    toggles[0]->SetIsOn(true);
     toggles[0]->gameObject().SetActive(false);
     EXPECT_EQ(group->Toggles().size(), 2u);
-    EXPECT_EQ(group->FirstActiveToggle(), toggles[1]);
+    EXPECT_EQ(group->FirstActiveToggle(), nullptr);
+    // Out of the group, it does not turn the others off.
+    toggles[1]->SetIsOn(true);
+    EXPECT_TRUE(toggles[0]->isOn());
     group->SetAllTogglesOff();
     EXPECT_FALSE(group->AnyTogglesOn());
     // Coming back on while on, it turns the group's others off.
     toggles[2]->SetIsOn(true);
-    toggles[0]->SetIsOnWithoutNotify(true);
     toggles[0]->gameObject().SetActive(true);
     EXPECT_EQ(States(), (std::vector<bool>{true, false, false}));
 }
