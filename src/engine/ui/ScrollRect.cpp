@@ -170,7 +170,12 @@ void ScrollRect::LateUpdate() {
             if (movementType == MovementType::Elastic && o != 0) {
                 float p = At(pos, axis);
                 At(pos, axis) = Mathf::SmoothDamp(p, p + o, v, elasticity, dt);
-                if (std::fabs(v) < 1) v = 0;
+                if (std::fabs(v) < 1) {
+                    v = 0;
+                    // The spring's last tenth of a unit (about a tenth of a pixel) would take for ever: it
+                    // comes to rest at the edge.
+                    if (std::fabs(o) < 0.1f) At(pos, axis) = p + o;
+                }
             } else if (inertia) {
                 // Outside 0..1 the rate would speed the content up or (negative) give no number.
                 v *= std::pow(Mathf::Clamp01(decelerationRate), dt);

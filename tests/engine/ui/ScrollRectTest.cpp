@@ -85,7 +85,8 @@ TEST_F(ScrollRectTest, DragMovesTheContentAndSwallowsTheClick) {
     EXPECT_NEAR(content->anchoredPosition.y, 30, 1e-3) << "no inertia: it stays";
 }
 
-TEST_F(ScrollRectTest, MovementTypesAtTheEdge) {
+TEST_F(ScrollRectTest, MovementTypesAtTheEdgeWhileTheGameIsFrozen) {
+    Time::SetTimeScale(0);
     struct Case {
         const char* name;
         MovementType type;
@@ -141,6 +142,54 @@ TEST_F(ScrollRectTest, ASecondPointerDoesNotTakeOverTheDrag) {
     EXPECT_NEAR(content->anchoredPosition.y, 40, 1e-3);
     EventSystem::PointerUp(1, {50, 90});
     EXPECT_FALSE(scroll->IsDragging());
+}
+
+TEST_F(ScrollRectTest, AReelSpunDownToItsTopEndSettlesThereWhileFrozen) {
+    // A reel of the power wheel: from the bottom end, pushed downward every frame until its
+    // normalized position reaches the top end, then left to the elastic pull.
+    Time::SetTimeScale(0);
+    scroll->SetVerticalNormalizedPosition(0);
+    int frames = 0;
+    while (scroll->verticalNormalizedPosition() < 1 && frames < 100) {
+        scroll->velocity = {0, -4000};
+        Frames(1);
+        ++frames;
+    }
+    // About 64 units a frame over the 200 to go.
+    EXPECT_EQ(frames, 4);
+    EXPECT_GT(scroll->verticalNormalizedPosition(), 1) << "past the end for a moment";
+    Frames(60);
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 0.005f);
+    EXPECT_EQ(scroll->velocity.y, 0);
+    int changes = 0;
+    scroll->onValueChanged.AddListener([&](Vec2) { ++changes; });
+    Frames(10);
+    EXPECT_EQ(changes, 0) << "at rest";
+}
+
+TEST_F(ScrollRectTest, BadSpeedsAndRatesLeaveTheContentWhereItCanBeSeen) {
+    struct Case {
+        const char* name;
+        float rate;
+        Vec2 velocity;
+    } cases[] = {
+        {"negative rate", -0.5f, {0, 600}},
+        {"rate above one", 3, {0, 600}},
+        {"speed not a number", 0.135f, {0, std::nanf("")}},
+        {"endless speed", 0.135f, {0, INFINITY}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        content->anchoredPosition = {};
+        scroll->movementType = MovementType::Unrestricted;
+        scroll->decelerationRate = c.rate;
+        scroll->velocity = c.velocity;
+        Frames(30);
+        EXPECT_TRUE(std::isfinite(content->anchoredPosition.y));
+        EXPECT_TRUE(std::isfinite(scroll->velocity.y));
+        EXPECT_LE(std::fabs(scroll->velocity.y), 600);
+        EXPECT_LE(std::fabs(content->anchoredPosition.y), 600 * 0.5f + 0.01f) << "never faster than thrown";
+    }
 }
 
 } // namespace
