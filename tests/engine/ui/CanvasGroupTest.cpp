@@ -27,17 +27,21 @@ TEST_F(CanvasGroupTest, AlphaMultipliesDownTheTree) {
         float outer, inner;
         bool innerIgnoresParents;
         int expectedRed;  // white image over black, red channel
+        bool outerEnabled = true;
     } cases[] = {
         {"no fade", 1, 1, false, 255},
         {"outer half", 0.5f, 1, false, 128},
         {"nested halves", 0.5f, 0.5f, false, 64},
         {"inner starts afresh", 0.25f, 0.5f, true, 128},
         {"outer invisible", 0, 1, false, 0},
+        {"outer disabled: no part in it", 0.25f, 0.5f, false, 128, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject* outer = Element("outer", {0, 0, 100, 100});
-        outer->AddComponent<CanvasGroup>()->alpha = c.outer;
+        auto* og = outer->AddComponent<CanvasGroup>();
+        og->alpha = c.outer;
+        og->SetEnabled(c.outerEnabled);
         GameObject* inner = Element("inner", {0, 0, 100, 100}, outer);
         auto* g = inner->AddComponent<CanvasGroup>();
         g->alpha = c.inner;
@@ -101,6 +105,13 @@ TEST_F(CanvasGroupTest, GroupThatDoesNotBlockLetsThePointerThrough) {
     EXPECT_EQ(EventSystem::Raycast({50, 50}), under);
     Click({50, 50});
     EXPECT_EQ(underClicks, 1);
+    // Below it, a group that blocks cannot undo that, unless it ignores its parents.
+    GameObject* inner = Element("inner", {0, 0, 100, 100}, cover);
+    inner->AddComponent<Image>();
+    auto* ig = inner->AddComponent<CanvasGroup>();
+    EXPECT_EQ(EventSystem::Raycast({50, 50}), under);
+    ig->ignoreParentGroups = true;
+    EXPECT_EQ(EventSystem::Raycast({50, 50}), inner);
 }
 
 } // namespace

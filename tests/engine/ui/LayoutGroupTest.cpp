@@ -134,4 +134,58 @@ TEST_F(LayoutGroupTest, FitterGrowsTheContentWithItsItems) {
     ExpectRect(R(3), {0, -50, 50, 30}, "last item at the bottom");
 }
 
+TEST_F(LayoutGroupTest, HorizontalRowWithPaddingAlignmentPivotsAndScale) {
+    struct Case {
+        const char* name;
+        TextAnchor align;
+        bool controlHeight, expandWidth;
+        Rect a, b;
+    } cases[] = {
+        // padding left 10, right 20, top 5, bottom 15, spacing 5: inside, x 10..80 and y 15..95.
+        // a is 20x30 about its centre, b 10x10 about its bottom-right corner at scale 2 (20x20).
+        {"upper left", TextAnchor::UpperLeft, false, false, {10, 65, 20, 30}, {35, 75, 20, 20}},
+        {"lower right", TextAnchor::LowerRight, false, false, {35, 15, 20, 30}, {60, 15, 20, 20}},
+        {"middle centre", TextAnchor::MiddleCenter, false, false, {22.5f, 40, 20, 30}, {47.5f, 45, 20, 20}},
+        {"height controlled: the full 80", TextAnchor::UpperLeft, true, false, {10, 15, 20, 80}, {35, 15, 20, 80}},
+        // Slots of (70 - 5) / 2 = 32.5, each child at the start of its own.
+        {"width expanded, sizes kept", TextAnchor::UpperLeft, false, true, {10, 65, 20, 30}, {47.5f, 75, 20, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* g = Group<HorizontalLayoutGroup>({{20, 30}, {10, 10}});
+        kids[0]->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+        kids[1]->GetComponent<RectTransform>()->pivot = {1, 0};
+        kids[1]->transform().SetLocalScale({2, 2, 1});
+        g->paddingLeft = 10;
+        g->paddingRight = 20;
+        g->paddingTop = 5;
+        g->paddingBottom = 15;
+        g->spacing = 5;
+        g->childAlignment = c.align;
+        g->controlChildHeight = c.controlHeight;
+        g->childForceExpandWidth = c.expandWidth;
+        Layout();
+        ExpectRect(R(0), c.a, "a");
+        ExpectRect(R(1), c.b, "b");
+        engine.DestroyImmediate(group);
+    }
+}
+
+TEST_F(LayoutGroupTest, GridKeepsItsPaddingAndSkipsInactiveChildren) {
+    auto* g = Group<GridLayoutGroup>({{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}});
+    g->cellSize = {20, 10};
+    g->spacing = {5, 2};
+    g->paddingLeft = 10;
+    g->paddingTop = 20;
+    kids[2]->SetActive(false);
+    Layout();
+    // 90 wide inside: three columns; four active children in two rows.
+    EXPECT_EQ(g->Columns(4), 3);
+    ExpectRect(R(0), {10, 70, 20, 10}, "first");
+    ExpectRect(R(1), {35, 70, 20, 10}, "second");
+    ExpectRect(R(3), {60, 70, 20, 10}, "fourth takes the third's cell");
+    ExpectRect(R(4), {10, 58, 20, 10}, "fifth on the second row");
+    EXPECT_EQ(g->PreferredSize().y, 20 + 10 + 2 + 10);
+}
+
 } // namespace
