@@ -78,6 +78,8 @@ Vec2 ScrollRect::Offset(Vec2 delta) const {
 }
 
 float ScrollRect::NormalizedOn(int axis) const {
+    // Items added this frame count already: the content's layout is brought up to date first.
+    if (RectTransform* ct = Content()) ApplyLayouts(ct->transform());
     Rect view, c;
     if (!Bounds(view, c)) return 0;
     float hidden = Size(c, axis) - Size(view, axis);
@@ -88,6 +90,7 @@ float ScrollRect::NormalizedOn(int axis) const {
 void ScrollRect::SetNormalizedOn(int axis, float v) {
     Rect view, c;
     RectTransform* ct = Content();
+    if (ct) ApplyLayouts(ct->transform());
     if (!ct || !Bounds(view, c)) return;
     float hidden = Size(c, axis) - Size(view, axis);
     float wantMin = Min(view, axis) - v * hidden;

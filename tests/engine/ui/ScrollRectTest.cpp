@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 
@@ -190,6 +191,21 @@ TEST_F(ScrollRectTest, BadSpeedsAndRatesLeaveTheContentWhereItCanBeSeen) {
         EXPECT_LE(std::fabs(scroll->velocity.y), 600);
         EXPECT_LE(std::fabs(content->anchoredPosition.y), 600 * 0.5f + 0.01f) << "never faster than thrown";
     }
+}
+
+TEST_F(ScrollRectTest, NormalizedPositionCountsItemsAddedThisFrame) {
+    // A list that grows with its items, filled and scrolled to its bottom end at once.
+    engine.DestroyImmediate(button);
+    content->sizeDelta = {100, 0};
+    auto* layout = content->gameObject().AddComponent<VerticalLayoutGroup>();
+    layout->spacing = 10;
+    content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    for (int i = 0; i < 5; ++i) Element("row" + std::to_string(i), {0, 0, 100, 50}, &content->gameObject());
+    scroll->SetVerticalNormalizedPosition(0);
+    // 5 x 50 + 4 x 10 = 290 tall in a 100 viewport: 190 hidden.
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, 190);
+    Element("row5", {0, 0, 100, 50}, &content->gameObject());
+    EXPECT_NEAR(scroll->verticalNormalizedPosition(), 60.f / 250, 1e-5) << "one more row: 250 hidden";
 }
 
 } // namespace
