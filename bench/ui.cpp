@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
@@ -95,6 +96,20 @@ int main() {
         scroll->movementType = MovementType::Unrestricted;
         scroll->velocity = {0, 300};
         std::printf("BENCH ui.scroll_list200_frame_ms %.3f ms\n", MsPerFrame(host, 60));
+        // Each press and each release finds the topmost target over the whole screen: two
+        // fingers tapping at once over the list.
+        scroll->StopMovement();
+        const int taps = 200;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < taps; ++i) {
+            EventSystem::PointerDown(1, {960, 540});
+            EventSystem::PointerDown(2, {900, 400});
+            EventSystem::PointerUp(2, {900, 400});
+            EventSystem::PointerUp(1, {960, 540});
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        std::printf("BENCH ui.pointer_two_finger_tap_list200_us %.1f us\n",
+                    std::chrono::duration<double, std::micro>(t1 - t0).count() / taps);
     }
     {
         Engine engine;
