@@ -9,10 +9,12 @@
 namespace eng::EventSystem {
 
 namespace {
+// What a pressed pointer talks to: the object that took the press, the one that may be clicked,
+// the one that is dragged.
 struct Pointer {
     int id = 0;
     PointerEventData data;
-    Ref<Component> down, click, drag;
+    Ref<GameObject> down, click, drag;
 };
 
 std::vector<Pointer>& Pointers() {
@@ -26,20 +28,43 @@ Pointer* FindPointer(int id) {
     return nullptr;
 }
 
-// The first enabled component implementing I on `go` or its nearest parent that has one.
 template <class I>
-Component* Handler(GameObject* go) {
-    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->Parent()) {
-        for (auto& c : t->gameObject().Components())
-            if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return c.get();
-    }
+bool Handles(const GameObject& go) {
+    for (auto& c : go.Components())
+        if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) return true;
+    return false;
+}
+
+// `go` or its nearest parent with an enabled component implementing I.
+template <class I>
+GameObject* HandlerObject(GameObject* go) {
+    for (Transform* t = go ? &go->transform() : nullptr; t; t = t->Parent())
+        if (Handles<I>(t->gameObject())) return &t->gameObject();
     return nullptr;
 }
 
+// Calls `f` on every enabled component implementing I on the object, in component order (a
+// control and a press-and-hold tooltip on one object both hear the press).
+template <class I, class F>
+void Send(const Ref<GameObject>& target, const PointerEventData& data, F&& f) {
+    GameObject* go = target.Get();
+    if (!go) return;
+    // Listed first: a handler may add, remove or disable components.
+    std::vector<Ref<Component>> handlers;
+    for (auto& c : go->Components())
+        if (dynamic_cast<I*>(c.get()) && c->IsActiveAndEnabled()) handlers.emplace_back(c.get());
+    for (auto& r : handlers) {
+        Component* c = r.Get();
+        if (!c || !c->IsActiveAndEnabled()) continue;
+        PointerEventData e = data;
+        f(*dynamic_cast<I*>(c), e);
+    }
+}
+
 template <class I>
-I* As(const Ref<Component>& r) {
-    Component* c = r.Get();
-    return c && c->IsActiveAndEnabled() ? dynamic_cast<I*>(c) : nullptr;
+bool Live(const Ref<GameObject>& r) {
+    GameObject* go = r.Get();
+    return go && Handles<I>(*go);
 }
 } // namespace
 
@@ -66,14 +91,11 @@ void PointerDown(int id, Vec2 screen) {
     p.id = id;
     p.data.pointerId = id;
     p.data.position = p.data.pressPosition = screen;
-    p.down = Handler<IPointerDownHandler>(hit);
-    p.click = Handler<IPointerClickHandler>(hit);
-    p.drag = Handler<IDragHandler>(hit);
+    p.down = HandlerObject<IPointerDownHandler>(hit);
+    p.click = HandlerObject<IPointerClickHandler>(hit);
+    p.drag = HandlerObject<IDragHandler>(hit);
     Pointers().push_back(p);
-    if (auto* h = As<IPointerDownHandler>(p.down)) {
-        PointerEventData e = p.data;
-        h->OnPointerDown(e);
-    }
+    Send<IPointerDownHandler>(p.down, p.data, [](IPointerDownHandler& h, PointerEventData& e) { h.OnPointerDown(e); });
 }
 
 void PointerMove(int id, Vec2 screen) {
@@ -81,35 +103,25 @@ void PointerMove(int id, Vec2 screen) {
     if (!p) return;
     p->data.delta = screen - p->data.position;
     p->data.position = screen;
-    IDragHandler* d = As<IDragHandler>(p->drag);
-    if (!d) return;
+    if (!Live<IDragHandler>(p->drag)) return;
     if (!p->data.dragging && (screen - p->data.pressPosition).Magnitude() >= kDragThreshold) {
         p->data.dragging = true;
         // A press on something else than what is dragged (an item of a scroll list) ends here:
         // the item lets go at once, and the release will be no click of it.
-        Ref<Component> down = p->down;
-        if (down.Get() && &down.Get()->gameObject() != &p->drag.Get()->gameObject()) {
+        Ref<GameObject> down = p->down;
+        if (down.Get() && !(down == p->drag)) {
             p->down = nullptr;
             p->click = nullptr;
-            if (auto* h = As<IPointerUpHandler>(down)) {
-                PointerEventData e = p->data;
-                h->OnPointerUp(e);
-            }
+            Send<IPointerUpHandler>(down, p->data, [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
             p = FindPointer(id);  // a handler may have pressed or released pointers
             if (!p) return;
         }
-        if ((d = As<IDragHandler>(p->drag))) {  // the handler may have gone away
-            PointerEventData e = p->data;
-            d->OnBeginDrag(e);
-        }
+        Send<IDragHandler>(p->drag, p->data, [](IDragHandler& h, PointerEventData& e) { h.OnBeginDrag(e); });
         p = FindPointer(id);
         if (!p) return;
-        d = As<IDragHandler>(p->drag);
     }
-    if (p->data.dragging && d) {
-        PointerEventData e = p->data;
-        d->OnDrag(e);
-    }
+    if (p->data.dragging)
+        Send<IDragHandler>(p->drag, p->data, [](IDragHandler& h, PointerEventData& e) { h.OnDrag(e); });
 }
 
 void PointerUp(int id, Vec2 screen) {
@@ -120,14 +132,15 @@ void PointerUp(int id, Vec2 screen) {
     all.erase(it);
     p.data.delta = screen - p.data.position;
     p.data.position = screen;
-    PointerEventData e = p.data;
-    if (auto* h = As<IPointerUpHandler>(p.down)) h->OnPointerUp(e);
+    Send<IPointerUpHandler>(p.down, p.data, [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
     if (p.data.dragging) {
-        if (auto* d = As<IDragHandler>(p.drag)) d->OnEndDrag(e);
+        Send<IDragHandler>(p.drag, p.data, [](IDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
         return;
     }
-    if (auto* c = As<IPointerClickHandler>(p.click))
-        if (Handler<IPointerClickHandler>(Raycast(screen)) == p.click.Get()) c->OnPointerClick(e);
+    // A click needs the release over the object that took the press.
+    if (Live<IPointerClickHandler>(p.click) && HandlerObject<IPointerClickHandler>(Raycast(screen)) == p.click.Get())
+        Send<IPointerClickHandler>(p.click, p.data,
+                                   [](IPointerClickHandler& h, PointerEventData& e) { h.OnPointerClick(e); });
 }
 
 void Reset() {
@@ -136,10 +149,9 @@ void Reset() {
     std::vector<Pointer> all;
     all.swap(Pointers());
     for (Pointer& p : all) {
-        PointerEventData e = p.data;
-        if (auto* h = As<IPointerUpHandler>(p.down)) h->OnPointerUp(e);
+        Send<IPointerUpHandler>(p.down, p.data, [](IPointerUpHandler& h, PointerEventData& e) { h.OnPointerUp(e); });
         if (p.data.dragging)
-            if (auto* d = As<IDragHandler>(p.drag)) d->OnEndDrag(e);
+            Send<IDragHandler>(p.drag, p.data, [](IDragHandler& h, PointerEventData& e) { h.OnEndDrag(e); });
     }
 }
 

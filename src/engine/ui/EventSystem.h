@@ -2,7 +2,14 @@
 // Pointer routing for the UI. Each pointer (the mouse is pointer -1, touches use their finger
 // ids) is tracked on its own, so several can press at once. A press goes to the topmost enabled
 // raycast target under the pointer (the last drawn), then up its parents to the first object with
-// an enabled component that handles the event. Positions are screen pixels from the bottom-left.
+// an enabled component that handles the event; every enabled handler of that object hears it, in
+// component order. Positions are screen pixels from the bottom-left.
+//
+// Order for one pointer: down; once it has moved kDragThreshold pixels from the press, begin drag
+// and then drag on every move; on release up, then end drag after a drag, or else a click when the
+// pointer is still over the object that may be clicked. When a drag begins on another object than
+// the one pressed (a list dragged by one of its items), the pressed one gets its up at once and
+// no click. Reset tells every pressed handler its pointer went up (and ends drags), clicking nothing.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -53,7 +60,7 @@ constexpr float kDragThreshold = 10;
 void PointerDown(int pointerId, Vec2 screen);
 void PointerMove(int pointerId, Vec2 screen);
 void PointerUp(int pointerId, Vec2 screen);
-// Forgets every pressed pointer (scene changes, focus loss).
+// Lets go of every pressed pointer (focus loss, shutting down): up and end drag, no click.
 void Reset();
 
 // The object of the topmost enabled raycast target at a screen point, or nullptr.

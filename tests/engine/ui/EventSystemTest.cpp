@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 
 using namespace eng;
 
@@ -264,6 +265,28 @@ TEST_F(EventSystemTest, ResetReleasesEveryHeldPointerWithoutClicking) {
     EXPECT_EQ(stick->log.size(), 5u);
     Click({80, 50}, 2);
     EXPECT_EQ(clicks, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(EventSystemTest, EveryEnabledHandlerOnTheObjectHearsThePointer) {
+    // A toggle with a press-and-hold helper on the same object, enabled only while it is locked.
+    GameObject* o = Element("toggle", {0, 0, 50, 50});
+    o->AddComponent<Image>();
+    auto* toggle = o->AddComponent<Toggle>();
+    auto* helper = o->AddComponent<Recorder>();
+    helper->SetEnabled(false);
+    Click({25, 25}, 3);
+    EXPECT_TRUE(toggle->isOn());
+    EXPECT_TRUE(helper->log.empty()) << "disabled: it hears nothing";
+    toggle->interactable = false;
+    helper->SetEnabled(true);
+    Click({25, 25}, 3);
+    EXPECT_TRUE(toggle->isOn()) << "locked";
+    EXPECT_EQ(helper->log, (Log{"down3", "up3", "click3"}));
+    // Both at once: the toggle flips and the helper hears the same tap.
+    toggle->interactable = true;
+    Click({25, 25}, 4);
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(helper->log.size(), 6u);
 }
 
 } // namespace
