@@ -208,4 +208,19 @@ TEST_F(ScrollRectTest, NormalizedPositionCountsItemsAddedThisFrame) {
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 60.f / 250, 1e-5) << "one more row: 250 hidden";
 }
 
+TEST_F(ScrollRectTest, AFlickCarriesOnAfterTheReleaseWhileFrozen) {
+    Time::SetTimeScale(0);
+    scroll->movementType = MovementType::Unrestricted;
+    // 60 units up in six frames: 600 units a second at the end.
+    Drag({50, 20}, {0, 60}, 6);
+    EXPECT_NEAR(content->anchoredPosition.y, 60, 1e-3);
+    EXPECT_GT(scroll->velocity.y, 300) << "the release speed, smoothed over the drag";
+    EXPECT_LT(scroll->velocity.y, 600);
+    Frames(1);
+    EXPECT_GT(content->anchoredPosition.y, 65);
+    Frames(300);
+    EXPECT_EQ(scroll->velocity.y, 0);
+    EXPECT_LT(content->anchoredPosition.y, 60 + 600);
+}
+
 } // namespace
