@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
+#include "ui/RewardedAdButton.h"
 #include "waves/EnemySpawner.h"
 
 namespace wg {
@@ -50,6 +51,9 @@ void UIBattleResult::Init(BattleResult result) {
     result_ = result;
     const bool won = result == BattleResult::Won;
     SetText(adsText, won ? "X2 rewards" : "Respawn");
+    if (eng::GameObject* ads = adsButton.Get())
+        if (auto* button = ads->GetComponent<RewardedAdButton>())
+            button->MyRewardType = won ? RewardType::DoubleReward : RewardType::Resurrect;
     if (eng::Animator* a = battleResult.Get()) a->SetTrigger(won ? "Won" : "Lose");
     Debug::Log(std::string("Battle result: ") + (won ? "won" : "lost"));
 }
@@ -58,6 +62,8 @@ void UIBattleResult::SetCanvasCamera(eng::Camera* camera) {
     if (!camera) return;
     if (eng::Canvas* c = PooledRoot(gameObject()).GetComponent<eng::Canvas>()) c->worldCamera = eng::Ref<eng::Camera>(camera);
 }
+
+void UIBattleResult::ReturnToPool() { ObjectPoolManager::Unspawn(&PooledRoot(gameObject())); }
 
 void UIBattleResult::exitGame() {
     ObjectPoolManager::Unspawn(&PooledRoot(gameObject()));

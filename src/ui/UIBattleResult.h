@@ -31,6 +31,8 @@ public:
     // Leaves the battle: the screen goes back to its pool first, so clearing the pools on exit
     // cannot destroy it while it is still filed as in use.
     void exitGame();
+    // Back to the pool without leaving the battle (the hero was brought back).
+    void ReturnToPool();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -7,6 +7,7 @@
 #include "ui/UIBattleResult.h"
 #include "ui/UIPatchNotes.h"
 #include "ui/UIPrepare.h"
+#include "ui/RewardedAdButton.h"
 
 namespace wg {
 
@@ -20,6 +21,7 @@ void RegisterUiScreens() {
     RegisterBattleHud();
     RegisterPrepareScreen();
     RegisterResultScreen();
+    RegisterAdComponents();
 }
 
 } // namespace wg

@@ -3,110 +3,16 @@
 // the controlled hero's death and resurrection, the finish and the hit slow motion, the loot
 // ledger and its crediting at exit, stage unlocking, and saves that would leave the scene without
 // a playable hero or stage.
-#include <gtest/gtest.h>
-
-#include <functional>
-
-#include "TestSupport.h"
-#include "account/Account.h"
-#include "account/FileStore.h"
-#include "account/SaveCodec.h"
-#include "app/Sandbox.h"
-#include "app/Scenes.h"
-#include "battle/GameMaster.h"
-#include "battle/StageProgress.h"
-#include "combat/Role.h"
-#include "data/DataManager.h"
-#include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Time.h"
-#include "engine/render/Material.h"
-#include "runtime/Local.h"
-#include "runtime/ObjectPoolManager.h"
-#include "ui/BattleHud.h"
-#include "ui/UIBattleResult.h"
-#include "ui/UIPrepare.h"
-#include "waves/EnemySpawner.h"
-#include "waves/WaveCompiler.h"
+#include "battle/MainSceneFixture.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
 using namespace wg;
 using Common::REWARD_TYPE;
-
-constexpr float kDt = 1.f / 60;
-
-// The account as the save file holds it.
-std::unique_ptr<Server::User> LoadUserFile() {
-    auto bytes = FileStore::GetFileContents(kSaveName);
-    if (!bytes) return nullptr;
-    return DecodeSave(*bytes).data;
-}
-
-class BattleMaster : public ::testing::Test {
-protected:
-    // Runs before the main scene is built: shape the account and the preferences here.
-    std::function<void(Server::User&)> prepareAccount;
-
-    void Build() {
-        ASSERT_TRUE(LoadTablesNow());
-        ASSERT_FALSE(LoadWaves(DataManager::Instance()).has_value());
-        Account& a = Account::Instance();
-        a.Init();
-        ASSERT_TRUE(a.IsLoaded());
-        if (prepareAccount) {
-            prepareAccount(*a.Data);
-            a.ReplaceData(std::move(a.Data));
-        }
-        RegisterScenes(engine);
-        BattleScreens::confirm = [this](const std::string& text, std::function<void()> ok) {
-            ++dialogs;
-            dialogText = text;
-            if (answerOk) ok();
-        };
-        BattleScreens::resultShown = [this](BattleResult r) { results.push_back(r); };
-        engine.LoadScene(1);
-        ASSERT_TRUE(StepUntil([] { return GameMaster::gm.Get() && GameMaster::gm->RowReady(); }, 120));
-    }
-
-    void Step(int frames) {
-        for (int i = 0; i < frames; ++i) engine.Frame(kDt);
-    }
-    bool StepUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine.Frame(kDt);
-        }
-        return done();
-    }
-
-    GameMaster& gm() { return *GameMaster::gm.Get(); }
-    Account& account() { return Account::Instance(); }
-    std::int64_t Bread() { return account().Data->vitality->current; }
-    void SetBread(std::int64_t n) { account().Data->vitality->current = n; }
-    Role* RoleAt(std::size_t i) { return gm().Roles.at(i).Get()->GetComponent<Role>(); }
-    int EnemiesInRoles() {
-        int n = 0;
-        for (const auto& ref : gm().Roles)
-            if (ref.Get() && ref.Get()->GetComponent<Role>()->Side == RoleSide::Enemy) ++n;
-        return n;
-    }
-    // Kills the controlled hero the way combat does: hits until it falls.
-    void KillHero() {
-        Role* hero = gm().PlayerRole.Get();
-        ASSERT_NE(hero, nullptr);
-        hero->roleState.Immune = 0;
-        for (int i = 0; i < 100 && hero->IsAlive(); ++i) hero->DamageRole(InjuryType::Holy, 1e9f, nullptr);
-        ASSERT_FALSE(hero->IsAlive());
-    }
-
-    eng::Engine engine;
-    int dialogs = 0;
-    std::string dialogText;
-    bool answerOk = false;
-    std::vector<BattleResult> results;
-};
+using wgtest::BattleMaster;
+using wgtest::kDt;
+using wgtest::LoadUserFile;
 
 TEST_F(BattleMaster, NewAccountRowShowsTheOwnedHeroAndTheDarkOffers) {
     Build();
@@ -124,6 +30,32 @@ TEST_F(BattleMaster, NewAccountRowShowsTheOwnedHeroAndTheDarkOffers) {
     // Stage one of Normal is chosen for a new account, with its price on the screen.
     EXPECT_EQ(gm().enemySpawner->currentLevelID, 1);
     EXPECT_NE(gm().uiPrepare->StageInfo().find("Chapter 1 Normal</color>"), std::string::npos) << gm().uiPrepare->StageInfo();
+}
+
+TEST_F(BattleMaster, TheScreenButtonsReachTheBattleMaster) {
+    Build();
+    SetBread(30);
+    auto click = [](eng::GameObject& root, const char* path) {
+        eng::Transform* t = root.transform().Find(path);
+        ASSERT_NE(t, nullptr) << path;
+        eng::Button* b = t->gameObject().GetComponent<eng::Button>();
+        ASSERT_NE(b, nullptr) << path;
+        b->onClick.Invoke();
+    };
+    eng::GameObject& prepare = gm().uiPrepare->gameObject();
+    click(prepare, "Next");
+    EXPECT_EQ(gm().PlayerRole->ID(), 33);
+    click(prepare, "Previous");
+    EXPECT_EQ(gm().PlayerRole->ID(), 46);
+    click(prepare, "StageBar/Start");
+    EXPECT_TRUE(gm().InBattle());
+    Step(5);
+    KillHero();
+    ASSERT_TRUE(StepUntil([&] { return !results.empty(); }, 400));
+    UIBattleResult* screen = eng::World::FindObjectOfType<UIBattleResult>();
+    ASSERT_NE(screen, nullptr);
+    click(screen->gameObject(), "Window/Exit");
+    EXPECT_FALSE(gm().InBattle()) << "Continue leaves the battle";
 }
 
 class ChosenHero : public BattleMaster, public ::testing::WithParamInterface<std::pair<int, int>> {};

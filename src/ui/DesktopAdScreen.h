@@ -1,0 +1,35 @@
+#pragma once
+// The desktop stand-in's advertisement: a full-screen panel with a countdown in real time (the
+// game is usually frozen behind it); when the countdown has run, its close button appears, and
+// closing reports the ad as watched.
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Label;
+}
+
+namespace wg {
+
+class DesktopAdScreen : public eng::Component {
+public:
+    eng::Ref<eng::Label> countdownText;
+    eng::Ref<eng::GameObject> closeButton;
+
+    void Begin(float seconds, std::function<void()> watched);
+    float Remaining() const { return remaining_; }
+    // The close button: only once the countdown has run.
+    void Close();
+
+    void Update() override;
+    void Fields(eng::FieldVisitor& v) override;
+
+private:
+    float remaining_ = 0;
+    std::function<void()> watched_;
+    bool closed_ = false;
+};
+
+} // namespace wg
