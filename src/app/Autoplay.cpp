@@ -22,6 +22,8 @@
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "ui/UIBattleResult.h"
+#include "ui/DesktopAdScreen.h"
+#include "ui/RewardedAdButton.h"
 #include "ui/UIPatchNotes.h"
 #include "ui/UIPowerWheel.h"
 #include "engine/ui/Button.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr int kResultFrames = 90;   // the result screen stays this long before its exit is taken
 constexpr int kRetryFrames = 60;    // a refused start is tried again this much later
 constexpr int kSettleFrames = 30;   // the hero row stands this long before start is pressed
+constexpr int kAdPatienceFrames = 600;  // an ad that has not loaded by then is given up
 
 struct AutoplayState {
     bool enabled = false;
@@ -99,6 +102,7 @@ public:
         for (UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>()) notes->Close();
         PickPowerUp();
         if (pendingResult_) {
+            if (WatchAdToRespawn()) return;
             if (--resultWait_ > 0) return;
             TakeExit();
             return;
@@ -133,6 +137,36 @@ public:
     }
 
 private:
+    // After the first defeat of a battle the rewarded ad is watched, once, to bring the hero back:
+    // the ad button is pressed as soon as its ad has loaded, and the ad closed when it allows.
+    // True while this goes on.
+    bool WatchAdToRespawn() {
+        if (lastResult_ != BattleResult::Lose || respawnTried_) return false;
+        for (DesktopAdScreen* ad : eng::World::FindObjectsOfType<DesktopAdScreen>()) {
+            ad->Close();
+            return true;
+        }
+        UIBattleResult* screen = eng::World::FindObjectOfType<UIBattleResult>();
+        if (!screen) {
+            // The result screen went away: the reward brought the hero back.
+            respawnTried_ = true;
+            pendingResult_ = false;
+            State().battles.erase(State().battles.size() - 1);  // the battle goes on; it is noted when it ends
+            ++respawns_;
+            return true;
+        }
+        RewardedAdButton* button = screen->adsButton ? screen->adsButton->GetComponent<RewardedAdButton>() : nullptr;
+        if (!button || ++adWait_ > kAdPatienceFrames) {
+            respawnTried_ = true;  // no ad came: the defeat stands
+            return false;
+        }
+        if (button->Interactable() && !adPressed_) {
+            adPressed_ = true;
+            button->UserChoseToWatchAd();
+        }
+        return true;
+    }
+
     // On the power wheel, the first reel that stopped is taken, as a player taps the first offer.
     void PickPowerUp() {
         for (UIPowerWheel* wheel : eng::World::FindObjectsOfType<UIPowerWheel>()) {
@@ -205,6 +239,8 @@ private:
         if (!gm.StartBattle()) return false;
         kills_ = 0;
         powerUpsTaken_ = 0;
+        respawns_ = 0;
+        respawnTried_ = false;
         startTime_ = eng::Time::time();
         killSub_ = gm.onKillRoleToggle.Subscribe([this](Role& r) {
             if (r.Side == RoleSide::Enemy) ++kills_;
@@ -213,6 +249,9 @@ private:
     }
 
     void OnResult(BattleResult r) {
+        lastResult_ = r;
+        adWait_ = 0;
+        adPressed_ = false;
         GameMaster* gm = GameMaster::gm.Get();
         eng::Json b = eng::Json::object();
         b["stage"] = gm ? gm->BattleStage() : 0;
@@ -222,6 +261,7 @@ private:
         b["game_seconds"] = std::round((eng::Time::time() - startTime_) * 100) / 100;
         b["kills"] = kills_;
         b["power_ups"] = powerUpsTaken_;
+        b["respawns"] = respawns_;
         b["upgrades_before"] = upgradesBought_;
         const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
         b["last_stage"] = s ? s->currentLevelID : 0;
@@ -250,6 +290,10 @@ private:
     int kills_ = 0;
     int powerUpsTaken_ = 0;
     int upgradesBought_ = 0;  // before the battle that follows
+    int respawns_ = 0;
+    bool respawnTried_ = false, adPressed_ = false;
+    int adWait_ = 0;
+    BattleResult lastResult_ = BattleResult::Won;
     std::int64_t goldBefore_ = -1;
     float startTime_ = 0;
     bool pendingResult_ = false;
