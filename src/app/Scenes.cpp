@@ -13,6 +13,7 @@
 #include "runtime/Debug.h"
 #include "runtime/InitGameData.h"
 #include "ui/BattleHud.h"
+#include "ui/UIPause.h"
 #include "ui/UIPrepare.h"
 
 namespace wg {
@@ -65,6 +66,10 @@ void BuildMain() {
     eng::GameObject* prepare = Instantiate("UI/Prefabs/UIPrepare");
     eng::GameObject* battle = Instantiate("UI/Prefabs/UIBattle");
     if (battle) battle->SetActive(false);
+    eng::GameObject* pause = Instantiate("UI/Prefabs/UIPause");
+    if (pause) pause->SetActive(false);
+    if (prepare && pause)
+        if (auto* p = prepare->GetComponent<UIPrepare>()) p->uIPause = eng::Ref<UIPause>(pause->GetComponent<UIPause>());
 
     // The battle master and what lives on its object: the camera shake and the bread counter.
     eng::GameObject* gmObject = eng::World::Create("GM");

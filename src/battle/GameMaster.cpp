@@ -33,6 +33,7 @@
 #include "skills/SkillHooks.h"
 #include "ui/BattleHud.h"
 #include "ui/UIBattleResult.h"
+#include "ui/UIPause.h"
 #include "ui/UIPopupText.h"
 #include "ui/UIPowerWheel.h"
 #include "ui/UIPrepare.h"
@@ -128,7 +129,10 @@ void GameMaster::Start() {
     pauseListener_ = eng::PauseRequests::Connect([](eng::PauseCause) {
         if (GameMaster* g = gm.Get(); g && g->InBattle()) g->PauseGame(true);
     });
-    if (UIPrepare* p = uiPrepare.Get()) p->gameObject().SetActive(true);
+    if (UIPrepare* p = uiPrepare.Get()) {
+        if (UIPause* pause = p->uIPause.Get()) pause->Listen();
+        p->gameObject().SetActive(true);
+    }
     StartRoutine(SpawnAccountHeroes());
 }
 

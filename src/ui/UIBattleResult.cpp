@@ -34,6 +34,7 @@ eng::GameObject& PooledRoot(eng::GameObject& o) {
 } // namespace
 
 void UIBattleResult::OnEnable() {
+    foundTimeScale_ = eng::Time::timeScale();
     eng::Time::SetTimeScale(0);
     const GameMaster* gm = GameMaster::gm.Get();
     const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
@@ -45,7 +46,8 @@ void UIBattleResult::OnEnable() {
     SetText(gemText, "<sprite name=\"Icon_Gem\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_DIAMOND)));
 }
 
-void UIBattleResult::OnDisable() { eng::Time::SetTimeScale(1); }
+// The time scale found when the screen opened comes back (a finish still slowed, say).
+void UIBattleResult::OnDisable() { eng::Time::SetTimeScale(foundTimeScale_); }
 
 void UIBattleResult::Init(BattleResult result) {
     result_ = result;

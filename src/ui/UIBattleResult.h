@@ -40,6 +40,7 @@ public:
 
 private:
     BattleResult result_ = BattleResult::Lose;
+    float foundTimeScale_ = 1;
 };
 
 void RegisterResultScreen();

@@ -1,5 +1,7 @@
 #include "ui/UIPrepare.h"
 
+#include "ui/UIPause.h"
+
 #include "account/Account.h"
 #include "battle/GameMaster.h"
 #include "battle/StageProgress.h"
@@ -48,6 +50,10 @@ void UIPrepare::Init() {
     count = GameMaster::roles ? static_cast<int>(GameMaster::roles->size()) : 0;
     if (eng::GameObject* b = previousHeroButton.Get()) b->SetActive(pos != 0);
     if (eng::GameObject* b = nextHeroButton.Get()) b->SetActive(pos + 1 != count);
+}
+
+void UIPrepare::OnEnable() {
+    if (UIPause* p = uIPause.Get()) p->gameObject().SetActive(false);
 }
 
 void UIPrepare::InitStageInfo() {

@@ -14,11 +14,16 @@ class Label;
 
 namespace wg {
 
+class UIPause;
+
 class UIPrepare : public eng::Component {
 public:
     eng::Ref<eng::Label> stageInfoText;
     eng::Ref<eng::Label> heroText;  // the controlled hero's name, level and rank
     eng::Ref<eng::GameObject> nextHeroButton, previousHeroButton, startButton;
+    eng::Ref<UIPause> uIPause;  // the battle's pause screen, hidden whenever this screen shows
+
+    void OnEnable() override;
 
     void Init();
     // Chooses the next battle's stage ("SelectedStage", "SelectedDifficulty" and the progress)

@@ -6,6 +6,7 @@
 #include "ui/ToggleOffCheckmark.h"
 #include "ui/UIBattleResult.h"
 #include "ui/UIPatchNotes.h"
+#include "ui/UIPause.h"
 #include "ui/UIPrepare.h"
 #include "ui/RewardedAdButton.h"
 
@@ -22,6 +23,7 @@ void RegisterUiScreens() {
     RegisterPrepareScreen();
     RegisterResultScreen();
     RegisterAdComponents();
+    RegisterPauseScreen();
 }
 
 } // namespace wg

@@ -4,7 +4,9 @@
 // ledger and its crediting at exit, stage unlocking, and saves that would leave the scene without
 // a playable hero or stage.
 #include "battle/MainSceneFixture.h"
+#include "engine/app/AppDesktop.h"
 #include "engine/ui/Button.h"
+#include "ui/UIPause.h"
 
 namespace {
 
@@ -56,6 +58,39 @@ TEST_F(BattleMaster, TheScreenButtonsReachTheBattleMaster) {
     ASSERT_NE(screen, nullptr);
     click(screen->gameObject(), "Window/Exit");
     EXPECT_FALSE(gm().InBattle()) << "Continue leaves the battle";
+}
+
+TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
+    Build();
+    SetBread(30);
+    UIPause* pause = gm().uiPrepare->uIPause.Get();
+    ASSERT_NE(pause, nullptr);
+    gm().PauseGame(true);
+    EXPECT_FALSE(pause->gameObject().ActiveSelf()) << "nothing to pause between battles";
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    // The window losing focus asks for a pause.
+    eng::PauseRequests::Raise(eng::PauseCause::FocusLost);
+    ASSERT_TRUE(pause->gameObject().ActiveSelf());
+    EXPECT_EQ(eng::Time::timeScale(), 0.f);
+    const float t = eng::Time::time();
+    Step(30);
+    EXPECT_EQ(eng::Time::time(), t) << "the battle stands still";
+    pause->resumeGame();
+    EXPECT_FALSE(pause->gameObject().ActiveSelf());
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
+
+    // Paused during the slow finish: the finish's time scale comes back.
+    eng::Time::SetTimeScale(0.2f);
+    gm().PauseGame(true);
+    pause->resumeGame();
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.2f);
+    eng::Time::SetTimeScale(1);
+
+    gm().PauseGame(true);
+    pause->exitGame();
+    EXPECT_FALSE(gm().InBattle());
+    EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
 class ChosenHero : public BattleMaster, public ::testing::WithParamInterface<std::pair<int, int>> {};

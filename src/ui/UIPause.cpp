@@ -1,0 +1,106 @@
+#include "ui/UIPause.h"
+
+#include "battle/GameMaster.h"
+#include "battle/HeroPower.h"
+#include "data/DataManager.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Label.h"
+#include "input/UIJoystick.h"
+#include "runtime/LocalizationManager.h"
+#include "ui/BattleHud.h"
+#include "waves/EnemySpawner.h"
+
+namespace wg {
+
+namespace {
+int Gathered(Common::REWARD_TYPE type) {
+    const std::int32_t* v = GameMaster::BattleRewards.get(type);
+    return v ? *v : 0;
+}
+void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
+    if (eng::Label* l = label.Get()) l->SetText(text);
+}
+} // namespace
+
+void UIPause::Listen() {
+    GameMaster* gm = GameMaster::gm.Get();
+    if (!gm) return;
+    eng::Ref<UIPause> self(this);
+    pauseSub_ = gm->onPauseToggle.Subscribe([self](bool paused) {
+        UIPause* p = self.Get();
+        GameMaster* g = GameMaster::gm.Get();
+        if (!p || !g) return;
+        if (paused && g->InBattle()) p->gameObject().SetActive(true);
+        else if (!paused) p->resumeGame();
+    });
+}
+
+void UIPause::ShowControls(bool shown) {
+    GameMaster* gm = GameMaster::gm.Get();
+    UIBattle* b = gm ? gm->uiBattle.Get() : nullptr;
+    if (UIJoystick* j = b ? b->joystick.Get() : nullptr) j->gameObject().SetActive(shown);
+}
+
+void UIPause::OnEnable() {
+    foundTimeScale_ = eng::Time::timeScale();
+    frozen_ = true;
+    eng::Time::SetTimeScale(0);
+    ShowControls(false);
+    GameMaster* gm = GameMaster::gm.Get();
+    if (!spawner && gm) spawner = gm->enemySpawner;
+    if (const EnemySpawner* s = spawner.Get())
+        if (const WaveGroup* g = DataManager::Instance().Waves().get(s->currentLevelID)) {
+            SetText(stageNumber, "Stage: " + std::to_string(g->Chapter) + "-" + std::to_string(g->Stage));
+            SetText(stageName, Localization::GetString(g->Name));
+        }
+    using Common::REWARD_TYPE;
+    SetText(collectedText, "<sprite name=\"Icon_EXP\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_AVATAR)) +
+                               "\r\n<sprite name=\"Icon_Gem\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_DIAMOND)) +
+                               "\r\n<sprite name=\"Icon_Coin\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_GOLD)) +
+                               "\r\n<sprite name=\"Rune\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_MERCURY)));
+    if (const HeroPower* power = gm ? gm->heroPower.get() : nullptr; power && !power->powerUps.empty()) {
+        std::string text;
+        for (const auto& [type, count] : power->powerUps)
+            text += "<sprite name=\"Btn_Camp_" + std::to_string(static_cast<int>(type)) + "\"><size=60%><sub>" +
+                    std::to_string(count) + "</sub><size=100%> ";
+        SetText(powerUpsText, text);
+    }
+}
+
+void UIPause::OnDisable() {
+    if (!frozen_) return;
+    frozen_ = false;
+    // Another freeze or a slow finish may have been running when the screen opened.
+    eng::Time::SetTimeScale(foundTimeScale_);
+}
+
+void UIPause::resumeGame() {
+    if (!gameObject().ActiveSelf()) return;
+    ShowControls(true);
+    gameObject().SetActive(false);
+}
+
+void UIPause::exitGame() {
+    gameObject().SetActive(false);
+    if (GameMaster* gm = GameMaster::gm.Get(); gm && gm->InBattle()) gm->ExitBattle();
+}
+
+void UIPause::Fields(eng::FieldVisitor& v) {
+    v.Field("collectedText", collectedText);
+    v.Field("powerUpsText", powerUpsText);
+    v.Field("stageNumber", stageNumber);
+    v.Field("stageName", stageName);
+    v.Field("spawner", spawner);
+}
+
+void RegisterPauseScreen() {
+    using eng::ComponentRegistry;
+    ComponentRegistry::Register<UIPause>("UIPause");
+    ComponentRegistry::Method<UIPause>("UIPause", "resumeGame", [](UIPause& p, const eng::MethodArg&) { p.resumeGame(); });
+    ComponentRegistry::Method<UIPause>("UIPause", "exitGame", [](UIPause& p, const eng::MethodArg&) { p.exitGame(); });
+}
+
+} // namespace wg
