@@ -41,7 +41,9 @@ void VitalityCounter::CatchUp() {
     const float t = Tick();
     const auto n = static_cast<std::int64_t>(std::trunc(static_cast<double>(elapsed / 1000) / t));
     const auto intervalMs = static_cast<std::int64_t>(std::llround(static_cast<double>(t) * 1000.0));
-    const std::int64_t boundary = now - elapsed % intervalMs;
+    // A bread count that was never stamped (a new account) starts its interval now, rather than
+    // at a point that depends on the calendar.
+    const std::int64_t boundary = acc.Data->vitality->lastChange <= 0 ? now : now - elapsed % intervalMs;
     acc.AddVitality(n, boundary);
 }
 
