@@ -315,7 +315,7 @@ def battle_screen():
     ])
     top = node("Top", rt(None, (0, 0), (0, 0), stretch=FULL), children=[
         bar("Health", (110, -34), (540, 60), "#e8384a", "UI/Hud/Heart", 30),
-        bar("Power", (110, -112), (460, 46), "#e8901a", "UI/Hud/Bolt", 26),
+        bar("Power", (110, -112), (420, 46), "#e8901a", "UI/Hud/Bolt", 26),
         node("Enemies", rt((0.5, 1), (0, -30), (250, 76), (0.5, 1)), image("UI/Hud/Panel", imageType="Sliced"), children=[
             node("Count", rt(None, (0, 0), (0, 0), stretch=FULL), label("", 44, "#fff3cf"))]),
     ])
