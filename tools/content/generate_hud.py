@@ -308,10 +308,11 @@ def battle_screen():
         skill_button("Skill2", "skill2", (-420, 358), 160, "X", cooldown=True),
         skill_button("Ult", "ultimate", (-196, 446), 168, "Z", energy=True),
     ])
-    combo = node("Combo", rt((1, 0.5), (-330, 190), (320, 170)), {"type": "Animator", "controller": "UI/Battle/Combo"},
+    combo = node("Combo", rt((1, 1), (-250, -150), (300, 190), (0.5, 1)), image("UI/Hud/Panel", "#ffffff00", imageType="Sliced"),
+                 {"type": "Animator", "controller": "UI/Battle/Combo"},
                  {"type": "UIComboText", "comboText": "Combo/Title", "counterText": "Combo/Count", "anim": "Combo"}, children=[
-        node("Title", rt((0.5, 1), (0, 0), (320, 56), (0.5, 1)), label("", 40, "#fff3cf")),
-        node("Count", rt((0.5, 0), (0, 0), (320, 118), (0.5, 0)), label("", 100, "#ffd23f")),
+        node("Title", rt((0.5, 1), (0, -8), (300, 56), (0.5, 1)), label("", 40, "#fff3cf")),
+        node("Count", rt((0.5, 0), (0, 6), (300, 118), (0.5, 0)), label("", 100, "#ffd23f")),
     ])
     top = node("Top", rt(None, (0, 0), (0, 0), stretch=FULL), children=[
         bar("Health", (110, -34), (540, 60), "#e8384a", "UI/Hud/Heart", 30),
@@ -367,10 +368,13 @@ def animations():
                 {"from": "Pop", "to": "Idle", "hasExitTime": True, "exitTime": 1},
                 {"from": "LevelUp", "to": "Idle", "hasExitTime": True, "exitTime": 1}], "Idle")
     # Combo counter: each step pops the number, the chain's end gives a bigger pop.
-    clip("ComboIdle", 1, scale_keys("", [[0, 1]]), loop=True)
-    clip("ComboPop", 0.2, scale_keys("Count", [[0, 1.35], [0.2, 1]]))
-    clip("ComboMegaPop", 0.45, scale_keys("Count", [[0, 1.8], [0.2, 0.9], [0.45, 1]]) +
-         scale_keys("Title", [[0, 1.3], [0.45, 1]]))
+    # The counter stays a while after the last hit, then fades until the next one.
+    def fade(keys):
+        return [{"path": p, "property": "alpha", "keys": keys} for p in ("", "Title", "Count")]
+    clip("ComboIdle", 1, fade([[0, 0]]), loop=True)
+    clip("ComboPop", 1.6, scale_keys("Count", [[0, 1.35], [0.2, 1]]) + fade([[0, 1], [1.2, 1], [1.6, 0]]))
+    clip("ComboMegaPop", 2, scale_keys("Count", [[0, 1.8], [0.2, 0.9], [0.45, 1]]) +
+         scale_keys("Title", [[0, 1.3], [0.45, 1]]) + fade([[0, 1], [1.6, 1], [2, 0]]))
     controller("Combo", ["Pop", "MegaPop"],
                [{"name": "Idle", "clip": "UI/Battle/ComboIdle"}, {"name": "Pop", "clip": "UI/Battle/ComboPop", "loop": False},
                 {"name": "MegaPop", "clip": "UI/Battle/ComboMegaPop", "loop": False}],
