@@ -11,6 +11,8 @@
 #include "app/Sandbox.h"
 #include "app/Scenes.h"
 #include "battle/GameMaster.h"
+#include "camera/Camera2DFollow.h"
+#include "engine/anim/Animator.h"
 #include "battle/HeroPower.h"
 #include "battle/StageProgress.h"
 #include "combat/Role.h"
@@ -27,6 +29,7 @@
 #include "ui/BattleHud.h"
 #include "ui/HudControls.h"
 #include "ui/UIBattleResult.h"
+#include "ui/UIPowerWheel.h"
 #include "waves/EnemySpawner.h"
 #include "waves/WaveCompiler.h"
 
@@ -123,6 +126,12 @@ TEST_F(HudInBattle, ControlPanelFollowsTheHerosSkillsAndEnergy) {
     for (const auto* icon : {&j->imgAtk, &j->imgSkill1, &j->imgSkill2, &j->imgUlt})
         EXPECT_TRUE((*icon)->GetComponent<eng::Image>()->sprite()) << (*icon)->Name();
 
+    // The knight's attack chains five steps: the combo counter follows it.
+    UIComboText* combo = hud().combo.Get();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->gameObject().ActiveSelf());
+    EXPECT_EQ(combo->skill, skillNamed("Attack"));
+
     // The ultimate's button takes presses only at full energy.
     auto* ult = j->cdUlt->GetComponent<eng::OnScreenButton>();
     hero->SetMP(hero->Attributes.MP() / 2);
@@ -144,6 +153,17 @@ TEST_F(HudInBattle, PowerGaugeNamesTheLevelUpToMax) {
     power->fillLevel = 0.4f;
     engine.Frame(kDt);
     EXPECT_FLOAT_EQ(hud().powerLevel->fillAmount, 0.4f);
+}
+
+TEST_F(HudInBattle, LevelUpAnimationOpensTheWheelAndShieldsTheHero) {
+    auto wheels = [] { return eng::World::FindObjectsOfType<UIPowerWheel>().size(); };
+    ASSERT_EQ(wheels(), 0u);
+    ASSERT_NE(hud().powerLevelAnimator.Get(), nullptr);
+    hud().ShowPowerWheel();
+    engine.Frame(kDt);
+    EXPECT_GT(gm().PlayerRole->roleState.Immune, eng::Time::time() + 2);
+    EXPECT_EQ(wheels(), 0u) << "the gauge's animation plays first";
+    EXPECT_TRUE(StepUntil([&] { return wheels() == 1; }, 90)) << "the animation's event opens the wheel";
 }
 
 // ---- components on their own ------------------------------------------------------------------
@@ -262,6 +282,25 @@ TEST_F(HudParts, CooldownFillCoversTheRemainingShareAndNeverDividesByZero) {
     cd->Update();
     EXPECT_FLOAT_EQ(cover->fillAmount, 0);
     EXPECT_FALSE(seconds->ActiveSelf());
+}
+
+TEST_F(HudParts, BonfirePutsTheFlameOutWhileHeld) {
+    eng::GameObject* cam = engine.Create("Main Camera");
+    auto* follow = cam->AddComponent<Camera2DFollow>();
+    eng::GameObject* hero = engine.Create("Hero");
+    Camera2DFollow::findHero = [hero] { return hero; };
+    eng::GameObject* fire = engine.Create("Bonfire");
+    eng::GameObject* flame = engine.Create("Flame");
+    auto* bonfire = fire->AddComponent<UIBonfire>();
+    bonfire->flame = eng::Ref<eng::GameObject>(flame);
+    eng::PointerEventData e;
+    bonfire->OnPointerDown(e);
+    EXPECT_FALSE(flame->ActiveSelf());
+    EXPECT_EQ(follow->target.Get(), fire);
+    bonfire->OnPointerUp(e);
+    EXPECT_TRUE(flame->ActiveSelf());
+    EXPECT_EQ(follow->target.Get(), hero);
+    Camera2DFollow::findHero = nullptr;
 }
 
 TEST(HudEnergy, RingReachesThreeQuartersAtAThousand) {
