@@ -100,6 +100,12 @@ int RunGame(int argc, char** argv) {
     eng::AppConfig config;
     config.headless = opt.headless;
     config.drawLastFrameOnly = opt.headless && opt.noDraw;
+    if (opt.windowWidth > 0) {
+        // The canvases scale by the screen's height, so a wider screen gives the HUD more room
+        // at the sides rather than black bars.
+        config.width = config.windowWidth = opt.windowWidth;
+        config.height = config.windowHeight = opt.windowHeight;
+    }
     eng::AppHost host(config);
     if (!host.Ok()) {
         eng::Console::Error("Cannot start the display: " + host.Error());

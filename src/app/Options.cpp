@@ -3,10 +3,26 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <tuple>
 
 #include "app/StageRun.h"
 
 namespace wg {
+
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    const auto x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return std::nullopt;
+    auto side = [](const std::string& part) -> std::optional<int> {
+        if (part.size() > 5 || part.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        const int v = std::stoi(part);
+        if (v < 320 || v > 8192) return std::nullopt;
+        return v;
+    };
+    const auto w = side(text.substr(0, x));
+    const auto h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return std::pair{*w, *h};
+}
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     CLI::App app{"Waveguard: hold the line against waves of enemies.", "waveguard"};
@@ -43,6 +59,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     std::string difficulty = "normal";
     auto* difficultyOpt = app.add_option("--difficulty", difficulty, "Difficulty of the --stage: normal, elite or epic")
                               ->check(CLI::IsMember({"normal", "elite", "epic", "1", "2", "3"}, CLI::ignore_case));
+    std::string window;
+    auto* windowOpt = app.add_option("--window", window,
+                                     "Screen size WxH (for example 2400x1080): the logical screen and the first window")
+                          ->check([](const std::string& v) {
+                              return ParseWindowSize(v) ? std::string() : std::string("expected WxH, each side 320 to 8192");
+                          });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -63,6 +85,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         std::cerr << "waveguard: --autoplay and --sandbox cannot be combined\n\n" << app.help();
         return 2;
     }
+    if (*windowOpt) std::tie(out.windowWidth, out.windowHeight) = *ParseWindowSize(window);
     if (*seedOpt) out.seed = seed;
     if (*sandboxOpt) out.sandbox = hero;
     if (*difficultyOpt) out.difficulty = ParseDifficulty(difficulty);

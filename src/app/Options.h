@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wg {
@@ -25,10 +26,15 @@ struct Options {
     bool noDraw = false;    // headless: draw only the last frame
     int stage = 0;          // sandbox: a stage played by the enemy spawner; autoplay: the first battle's stage
     int difficulty = 1;  // 1 Normal, 2 Elite, 3 Epic
+    // The screen size (both the logical screen and the first window); 0: the defaults.
+    int windowWidth = 0, windowHeight = 0;
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 for a bad
 // command line, with the usage printed), or nothing to go on.
+// "WxH" with both sides in 320..8192, or nothing.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text);
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
 
 } // namespace wg

@@ -11,8 +11,13 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
+#include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
+#include "combat/RoleSkill.h"
 #include "input/UIJoystick.h"
+#include "ui/HudControls.h"
 #include "runtime/Debug.h"
 #include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
@@ -89,8 +94,9 @@ void UIBattle::StartPowerWheel() {
 
 void UIBattle::Update() {
     const GameMaster* gm = GameMaster::gm.Get();
-    const Role* hero = gm ? gm->PlayerRole.Get() : nullptr;
+    Role* hero = gm ? gm->PlayerRole.Get() : nullptr;
     if (!hero) return;
+    FollowCombo(hero);
     if (const HeroPower* power = gm->heroPower.get()) {
         SetText(powerLevelText, power->level <= 10 ? "Power level " + std::to_string(power->level) : "Power level MAX");
         if (eng::Image* gauge = powerLevel.Get(); gauge && gauge->fillAmount != power->fillLevel) {
@@ -104,6 +110,21 @@ void UIBattle::Update() {
     if (eng::Image* bar = hpLevel.Get()) bar->fillAmount = max > 0 ? hero->HP() / max : 0.f;
 }
 
+void UIBattle::FollowCombo(Role* hero) {
+    UIComboText* c = combo.Get();
+    if (!c) return;
+    std::shared_ptr<RoleSkill> attack;
+    for (const auto& skill : hero->skills)
+        if (skill && skill->skillName == "Attack") attack = skill;
+    if (comboHero_.Get() == hero && comboSkill_ == attack) return;
+    comboHero_ = eng::Ref<Role>(hero);
+    comboSkill_ = attack;
+    const bool chains = attack && attack->combo > 0;
+    if (chains) c->Init(attack);
+    else c->Init(nullptr);
+    if (c->gameObject().ActiveSelf() != chains) c->gameObject().SetActive(chains);
+}
+
 void UIBattle::Fields(eng::FieldVisitor& v) {
     v.Field("ememiesInfo", ememiesInfo);
     v.Field("enemyCount", enemyCount);
@@ -114,6 +135,7 @@ void UIBattle::Fields(eng::FieldVisitor& v) {
     v.Field("hpLevelText", hpLevelText);
     v.Field("hpLevelAnimator", hpLevelAnimator);
     v.Field("joystick", joystick);
+    v.Field("combo", combo);
 }
 
 void UIWave::Start() {
@@ -155,6 +177,7 @@ void UIWave::Update() {
                 SetText(waveName, Localization::GetString(g->Name));
                 SetText(waveEnemies, std::string("<sprite name=\"") + iconEnemy + "\">" + std::to_string(count));
                 SetText(waveDescription, Localization::GetString(g->Description));
+                if (g->Waves.size() >= 4 && Backround.Get()) ChangeBackground(*g, eng::Random::Range(0, 3));
                 if (eng::Animator* a = waveAnimator.Get()) a->SetTrigger("WaveCountdown");
                 if (UIBattle* b = UIBattle::Shown())
                     b->Init(g->normalEnemyCount, g->eliteEnemyCount, g->epicEnemyCount, g->bossEnemyCount);
@@ -165,6 +188,21 @@ void UIWave::Update() {
         SetText(waveCountText, std::to_string(s->currentLevelID));
     }
     previousState = state;
+}
+
+bool UIWave::ChangeBackground(const WaveGroup& group, int pick) {
+    const std::size_t count = group.Waves.size();
+    if (count < 4 || pick < 0 || pick > 2) return false;
+    eng::GameObject* background = Backround.Get();
+    if (!background) return false;
+    const Wave& wave = (group.Waves.begin() + static_cast<std::ptrdiff_t>(count - 1 - static_cast<std::size_t>(pick)))->second;
+    if (wave.BackgroundPic.empty()) return false;
+    std::shared_ptr<eng::Sprite> sprite = eng::Sprite::Load(wave.BackgroundPic);
+    if (!sprite) return false;
+    std::vector<eng::SpriteRenderer*> renderers;
+    background->GetComponentsInChildren(renderers, true);
+    for (eng::SpriteRenderer* r : renderers) r->SetSprite(sprite);
+    return true;
 }
 
 void UIWave::Fields(eng::FieldVisitor& v) {
@@ -183,6 +221,7 @@ void RegisterBattleHud() {
     eng::ComponentRegistry::Register<UIBattle>("UIBattle");
     eng::ComponentRegistry::Method<UIBattle>("UIBattle", "StartPowerWheel", [](UIBattle& b, const eng::MethodArg&) { b.StartPowerWheel(); });
     eng::ComponentRegistry::Register<UIWave>("UIWave");
+    RegisterHudControls();
 }
 
 } // namespace wg

@@ -9,6 +9,7 @@
 // UIWave sits on the object that carries the enemy spawner: it shows the stage's banner and the
 // countdown before each stage and tells the battle screen how many enemies the stage brings.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "account/Event.h"
@@ -25,7 +26,10 @@ class Label;
 namespace wg {
 
 class Role;
+class RoleSkill;
+class UIComboText;
 class UIJoystick;
+struct WaveGroup;
 
 class UIBattle : public eng::Component {
 public:
@@ -38,6 +42,9 @@ public:
     eng::Ref<eng::Label> hpLevelText;
     eng::Ref<eng::Animator> hpLevelAnimator;
     eng::Ref<UIJoystick> joystick;
+    // The combo counter of the controlled hero's basic attack: followed while the attack chains
+    // (combo above 0), hidden otherwise.
+    eng::Ref<UIComboText> combo;
 
     // The count of the spawner's current difficulty (the boss count is not used).
     void Init(int normalEnemyCount, int eliteEnemyCount, int epicEnemyCount, int bossCount);
@@ -60,6 +67,9 @@ public:
 
 private:
     void ShowCount();
+    void FollowCombo(Role* hero);
+    eng::Ref<Role> comboHero_;
+    std::shared_ptr<RoleSkill> comboSkill_;
     Subscription killSub_;
     Subscription powerSub_;
 };
@@ -77,8 +87,14 @@ public:
     void Start() override;
     void Update() override;
     void Fields(eng::FieldVisitor& v) override;
+
+    // A group of at least 4 waves shows one of its last three waves' backgrounds (pick 0..2
+    // counts back from the last) on every sprite renderer under Backround. False when nothing
+    // changed: fewer waves, no such sprite or no background object.
+    bool ChangeBackground(const WaveGroup& group, int pick);
 };
 
+// Registers UIBattle, UIWave and the HUD's small displays (HudControls.h).
 void RegisterBattleHud();
 
 } // namespace wg

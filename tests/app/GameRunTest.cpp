@@ -51,7 +51,7 @@ TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
 }
 
 TEST(GameRun, BadCommandLinesPrintUsageAndFail) {
-    for (const char* args : {"--no-such-flag", "--frames", "--frames -3", "--frames abc", "extra"}) {
+    for (const char* args : {"--no-such-flag", "--frames", "--frames -3", "--frames abc", "extra", "--window 10x10"}) {
         wgtest::RunResult r = RunGame(args);
         EXPECT_NE(r.code, 0) << args;
         EXPECT_NE(r.output.find("Usage"), std::string::npos) << args << ": " << r.output;

@@ -93,8 +93,10 @@ void Image::DrawSliced(Renderer& r, Texture& t, const Rect& src, const Rect& dst
     if (top + bot > dst.h && top + bot > 0) { float k = dst.h / (top + bot); top *= k; bot *= k; }
     float sx[4] = {src.x, src.x + bd.left * rs, src.xMax() - bd.right * rs, src.xMax()};
     float sy[4] = {src.y, src.y + bd.top * rs, src.yMax() - bd.bottom * rs, src.yMax()};
-    float dx[4] = {dst.x, dst.x + l, dst.xMax() - rt, dst.xMax()};
-    float dy[4] = {dst.y, dst.y + top, dst.yMax() - bot, dst.yMax()};
+    // The pieces meet on whole pixels: at a fractional screen scale, pieces that overlap or
+    // leave a gap by part of a pixel draw a visible seam through a translucent panel.
+    float dx[4] = {std::round(dst.x), std::round(dst.x + l), std::round(dst.xMax() - rt), std::round(dst.xMax())};
+    float dy[4] = {std::round(dst.y), std::round(dst.y + top), std::round(dst.yMax() - bot), std::round(dst.yMax())};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
