@@ -94,7 +94,7 @@ TEST_F(BreadTest, NewAccountFillsUpAtOnce) {
     ASSERT_EQ(Last(), 0);
     Counter();
     EXPECT_EQ(Bread(), 60);
-    EXPECT_EQ(Last(), kNow - kNow % (360 * kSec));  // the interval boundary, counted from 0
+    EXPECT_EQ(Last(), kNow) << "a count never stamped starts its interval now, not at a calendar boundary";
 }
 
 TEST_F(BreadTest, CapGrowsWithProgress) {
