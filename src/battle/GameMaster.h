@@ -131,6 +131,11 @@ public:
 
     // ---- rewards and stages
     static void AddBattleReward(Role* damageDealer, const Common::Reward& reward);
+    // The amount of a kind gathered in the running battle (0 when none).
+    static std::int32_t Gathered(Common::REWARD_TYPE type) {
+        const std::int32_t* v = BattleRewards.get(type);
+        return v ? *v : 0;
+    }
     void ExitBattle();
     void SetBattleStage(const WaveGroup& waveGroup, int difficulty);
     static void UnlockNextStage();

@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Label.h"
+#include "ui/UiText.h"
 #include "combat/RoleSkill.h"
 #include "input/UIJoystick.h"
 #include "ui/HudControls.h"
@@ -27,9 +28,6 @@ namespace wg {
 namespace {
 eng::Ref<UIBattle> shownBattle;
 
-void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
-    if (eng::Label* l = label.Get()) l->SetText(text);
-}
 } // namespace
 
 UIBattle* UIBattle::Shown() {

@@ -15,14 +15,12 @@
 #include "engine/input/OnScreenControls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "ui/UiText.h"
 #include "input/UIJoystick.h"
 
 namespace wg {
 
 namespace {
-void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
-    if (eng::Label* l = label.Get()) l->SetText(text);
-}
 void Show(const eng::Ref<eng::GameObject>& obj, bool shown) {
     if (eng::GameObject* o = obj.Get(); o && o->ActiveSelf() != shown) o->SetActive(shown);
 }

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "ui/UiText.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "ui/RewardedAdButton.h"
@@ -18,13 +19,6 @@
 namespace wg {
 
 namespace {
-int Gathered(Common::REWARD_TYPE type) {
-    const std::int32_t* v = GameMaster::BattleRewards.get(type);
-    return v ? *v : 0;
-}
-void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
-    if (eng::Label* l = label.Get()) l->SetText(text);
-}
 // The object the pool files this screen under: the root of the template instance.
 eng::GameObject& PooledRoot(eng::GameObject& o) {
     eng::Transform* t = &o.transform();
@@ -40,10 +34,10 @@ void UIBattleResult::OnEnable() {
     const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
     if (const WaveGroup* g = s ? DataManager::Instance().Waves().get(s->currentLevelID) : nullptr)
         SetText(headerText, "Chapter " + std::to_string(g->Chapter));
-    SetText(expText, "<sprite name=\"Icon_EXP\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_AVATAR)));
-    SetText(coinText, "<sprite name=\"Icon_Coin\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_GOLD)));
-    SetText(runeText, "<sprite name=\"Rune\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_MERCURY)));
-    SetText(gemText, "<sprite name=\"Icon_Gem\"> " + std::to_string(Gathered(Common::REWARD_TYPE::REWARD_TYPE_DIAMOND)));
+    SetText(expText, "<sprite name=\"Icon_EXP\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_AVATAR)));
+    SetText(coinText, "<sprite name=\"Icon_Coin\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_GOLD)));
+    SetText(runeText, "<sprite name=\"Rune\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_MERCURY)));
+    SetText(gemText, "<sprite name=\"Icon_Gem\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_DIAMOND)));
 }
 
 // The time scale found when the screen opened comes back (a finish still slowed, say).

@@ -8,22 +8,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
+#include "ui/UiText.h"
 #include "input/UIJoystick.h"
 #include "runtime/LocalizationManager.h"
 #include "ui/BattleHud.h"
 #include "waves/EnemySpawner.h"
 
 namespace wg {
-
-namespace {
-int Gathered(Common::REWARD_TYPE type) {
-    const std::int32_t* v = GameMaster::BattleRewards.get(type);
-    return v ? *v : 0;
-}
-void SetText(const eng::Ref<eng::Label>& label, const std::string& text) {
-    if (eng::Label* l = label.Get()) l->SetText(text);
-}
-} // namespace
 
 void UIPause::Listen() {
     GameMaster* gm = GameMaster::gm.Get();
@@ -57,10 +48,10 @@ void UIPause::OnEnable() {
             SetText(stageName, Localization::GetString(g->Name));
         }
     using Common::REWARD_TYPE;
-    SetText(collectedText, "<sprite name=\"Icon_EXP\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_AVATAR)) +
-                               "\r\n<sprite name=\"Icon_Gem\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_DIAMOND)) +
-                               "\r\n<sprite name=\"Icon_Coin\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_GOLD)) +
-                               "\r\n<sprite name=\"Rune\"> " + std::to_string(Gathered(REWARD_TYPE::REWARD_TYPE_MERCURY)));
+    SetText(collectedText, "<sprite name=\"Icon_EXP\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_AVATAR)) +
+                               "\r\n<sprite name=\"Icon_Gem\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_DIAMOND)) +
+                               "\r\n<sprite name=\"Icon_Coin\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_GOLD)) +
+                               "\r\n<sprite name=\"Rune\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_MERCURY)));
     if (const HeroPower* power = gm ? gm->heroPower.get() : nullptr; power && !power->powerUps.empty()) {
         std::string text;
         for (const auto& [type, count] : power->powerUps)

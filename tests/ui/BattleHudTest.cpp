@@ -3,6 +3,8 @@
 // countdown, the combo counter, the background change and the cooldown and energy fills.
 #include <gtest/gtest.h>
 
+#include "battle/MainSceneFixture.h"
+
 #include <functional>
 
 #include "TestSupport.h"
@@ -41,32 +43,16 @@ constexpr float kDt = 1.f / 60;
 
 // ---- in the main scene --------------------------------------------------------------------------
 
-class HudInBattle : public ::testing::Test {
+class HudInBattle : public wgtest::BattleMaster {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(LoadTablesNow());
-        ASSERT_FALSE(LoadWaves(DataManager::Instance()).has_value());
-        Account::Instance().Init();
-        ASSERT_TRUE(Account::Instance().IsLoaded());
-        RegisterScenes(engine);
-        BattleScreens::resultShown = [](BattleResult) {};
-        engine.LoadScene(1);
-        ASSERT_TRUE(StepUntil([] { return GameMaster::gm.Get() && GameMaster::gm->RowReady(); }, 120));
-        Account::Instance().Data->vitality->current = 30;
+        Build();
+        SetBread(30);
         ASSERT_TRUE(gm().StartBattle());
         // The banner's first counting frame sets the count from the stage's plan.
         ASSERT_TRUE(StepUntil([&] { return hud().Shown() && hud().enemyCount > 0; }, 10));
     }
-    void TearDown() override { BattleScreens::resultShown = nullptr; }
 
-    bool StepUntil(const std::function<bool()>& done, int maxFrames) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
-            engine.Frame(kDt);
-        }
-        return done();
-    }
-    GameMaster& gm() { return *GameMaster::gm.Get(); }
     UIBattle& hud() { return *gm().uiBattle.Get(); }
     int Cleared() { return StageProgress::Cleared(Account::Instance().Data->userStage.get(), 1); }
     std::string CountText() { return hud().ememiesInfo->text(); }
@@ -75,8 +61,6 @@ protected:
         r->Side = side;
         return r;
     }
-
-    eng::Engine engine;
 };
 
 TEST_F(HudInBattle, CounterFollowsKillsAndSummonsAndUnlocksOnlyAtZero) {
