@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../engine/render/RenderFixture.h"
+#include "SdlEvents.h"
 #include "engine/assets/Template.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
@@ -86,7 +87,7 @@ void RegisterSwipeCounter() {
     });
 }
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+using wgtest::Push;
 
 void PressKey(SDL_Keycode k, bool down) {
     SDL_Event e{};
@@ -115,18 +116,8 @@ void PadAxis(SDL_GameControllerAxis axis, Sint16 value) {
     Push(e);
 }
 
-// A finger at screen point p (pixels from the bottom left), as SDL reports it: a fraction of the
-// window from the top left.
-void Finger(Uint32 type, SDL_FingerID id, Vec2 p) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = p.x / kW;
-    e.tfinger.y = (kH - p.y) / kH;
-    e.tfinger.pressure = 1;
-    Push(e);
-}
+// A finger at screen point p (pixels from the bottom left).
+void Finger(Uint32 type, SDL_FingerID id, Vec2 p) { wgtest::Finger(type, id, p, kW, kH); }
 
 void Mouse(Uint32 type, Vec2 p) {
     SDL_Event e{};

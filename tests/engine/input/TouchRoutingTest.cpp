@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../render/RenderFixture.h"
+#include "SdlEvents.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/OnScreenControls.h"
@@ -19,19 +20,10 @@ namespace {
 
 constexpr int kW = 400, kH = 200;
 
-void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+using wgtest::Push;
 
-// A finger at screen point p (pixels from the bottom left), as SDL reports it.
-void Finger(Uint32 type, SDL_FingerID id, Vec2 p) {
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = p.x / kW;
-    e.tfinger.y = (kH - p.y) / kH;
-    e.tfinger.pressure = 1;
-    Push(e);
-}
+// A finger at screen point p (pixels from the bottom left).
+void Finger(Uint32 type, SDL_FingerID id, Vec2 p) { wgtest::Finger(type, id, p, kW, kH); }
 
 void Focus(bool gained) {
     SDL_Event e{};
