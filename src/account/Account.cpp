@@ -206,6 +206,13 @@ void Account::PrepareData() {
     RebuildHeroes();
 }
 
+Hero& Account::AddHero(const Common::Hero& hero) {
+    if (Hero* owned = FindHero(hero.tid)) return *owned;
+    Data->heroes->push_back(std::make_unique<Common::Hero>(hero));
+    Heroes.push_back(std::make_shared<Hero>(*Data->heroes->back()));
+    return *Heroes.back();
+}
+
 void Account::RebuildHeroes() {
     Heroes.clear();
     for (auto& h : *Data->heroes) {

@@ -83,6 +83,9 @@ public:
     bool IsLoaded() const { return loaded_; }
 
     Hero* FindHero(std::int32_t heroId) const;
+    // Adds a hero to the stored list and its wrapper to Heroes (not saved); the owned one when the
+    // account already has that hero.
+    Hero& AddHero(const Common::Hero& hero);
 
     bool AddGem(std::int32_t amount);
     bool AddGold(std::int32_t amount);

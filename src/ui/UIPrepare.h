@@ -1,8 +1,10 @@
 #pragma once
-// The preparation screen shown between battles: the controlled hero's name, level and quality,
-// the stage the next battle plays (with its bread price), the start button and the arrows that
-// switch heroes. Init refreshes it whenever the controlled hero changes and after each battle; it
-// also chooses the next battle's stage from the stored choice and the account's progress.
+// The preparation screen shown between battles: the controlled hero with its quality flag, stars,
+// level and stats, the stage the next battle plays (with its bread price), the start button and
+// the arrows that switch heroes. A hero on offer that the player does not own carries the unlock
+// panel instead of its level and stage. Init refreshes the screen whenever the controlled hero
+// changes and after each battle; it also chooses the next battle's stage from the stored choice
+// and the account's progress.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -14,16 +16,27 @@ class Label;
 
 namespace wg {
 
+class HeroLevelExp;
+class HeroStats;
+class HeroTrophies;
+class QualityFlag;
 class UIPause;
 
 class UIPrepare : public eng::Component {
 public:
+    eng::Ref<QualityFlag> qualityFlag;
+    eng::Ref<eng::Label> heroStars;
+    eng::Ref<HeroLevelExp> heroLevelExp;
     eng::Ref<eng::Label> stageInfoText;
-    eng::Ref<eng::Label> heroText;  // the controlled hero's name, level and rank
-    eng::Ref<eng::GameObject> nextHeroButton, previousHeroButton, startButton;
+    eng::Ref<HeroStats> heroStats;
+    eng::Ref<HeroTrophies> heroTrophies;
+    eng::Ref<eng::GameObject> blackHole;
     eng::Ref<UIPause> uIPause;  // the battle's pause screen, hidden whenever this screen shows
-
-    void OnEnable() override;
+    eng::Ref<eng::GameObject> nextHeroButton, previousHeroButton;
+    eng::Ref<eng::GameObject> unlockHeroPanel;
+    eng::Ref<eng::GameObject> bonfire;
+    // The blocks shown for an owned hero only.
+    eng::Ref<eng::GameObject> levelBlock, stageBlock;
 
     void Init();
     // Chooses the next battle's stage ("SelectedStage", "SelectedDifficulty" and the progress)
@@ -31,11 +44,37 @@ public:
     void InitStageInfo();
     void SetStageInfo(const std::string& text);
     const std::string& StageInfo() const { return stageInfo_; }
+    // The stars as sprite tags: stars mod 10 (10 for a multiple of 10) of "Star<k>", k = (stars - 1) / 10.
+    static std::string StarsText(int stars);
+    void DeactivateBlackHole();
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Fields(eng::FieldVisitor& v) override;
 
 private:
     std::string stageInfo_;
+};
+
+// The unlock panel of a hero on offer: free once every owned hero reaches the required rank
+// (owned heroes x 3 + 2), or paid in gems (owned heroes x 100 + 100).
+class UIUnlockHero : public eng::Component {
+public:
+    eng::Ref<eng::Label> unlockInfo, unlockNowButtonText;
+    eng::Ref<eng::GameObject> unlockNowButton, unlockButton;
+
+    static int RequiredRank(int ownedHeroes) { return ownedHeroes * 3 + 2; }
+    static int UnlockCost(int ownedHeroes) { return ownedHeroes * 100 + 100; }
+    bool FreeUnlock() const;
+
+    void Start() override;
+    // The two unlocks; the paid one does nothing when the gems do not suffice.
+    void UnlockFree();
+    void UnlockPaid();
+    void Fields(eng::FieldVisitor& v) override;
+
+private:
+    void Unlock();
 };
 
 void RegisterPrepareScreen();

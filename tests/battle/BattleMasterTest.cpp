@@ -6,6 +6,7 @@
 #include "battle/MainSceneFixture.h"
 #include "engine/app/AppDesktop.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "ui/UIPause.h"
 
 namespace {
@@ -91,6 +92,48 @@ TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
     pause->exitGame();
     EXPECT_FALSE(gm().InBattle());
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(BattleMaster, AHeroOnOfferIsUnlockedWithGemsOrByPromotingTheOwnedOnes) {
+    Build();
+    gm().SwitchPlayer(1);
+    ASSERT_EQ(gm().PlayerRole->ID(), 33);
+    UIPrepare& prepare = *gm().uiPrepare;
+    ASSERT_TRUE(prepare.unlockHeroPanel.Get()) << "a hero on offer carries the unlock panel";
+    EXPECT_FALSE(prepare.levelBlock->ActiveSelf());
+    EXPECT_FALSE(prepare.stageBlock->ActiveSelf());
+    Step(2);  // the panel starts
+    UIUnlockHero* unlock = prepare.unlockHeroPanel->GetComponent<UIUnlockHero>();
+    ASSERT_NE(unlock, nullptr);
+    EXPECT_EQ(UIUnlockHero::RequiredRank(1), 5);
+    EXPECT_EQ(UIUnlockHero::UnlockCost(1), 200);
+    EXPECT_EQ(UIUnlockHero::RequiredRank(2), 8);
+    EXPECT_EQ(UIUnlockHero::UnlockCost(2), 300);
+    EXPECT_FALSE(unlock->FreeUnlock());
+    EXPECT_NE(unlock->unlockNowButtonText->text().find("200"), std::string::npos);
+
+    account().AddGem(199);
+    unlock->UnlockPaid();
+    EXPECT_EQ(account().Heroes.size(), 1u) << "too few gems change nothing";
+    EXPECT_EQ(account().Data->gem, 199);
+    unlock->UnlockFree();
+    EXPECT_EQ(account().Heroes.size(), 1u) << "the owned hero is below the required rank";
+
+    account().AddGem(1);
+    unlock->UnlockPaid();
+    ASSERT_EQ(account().Heroes.size(), 2u);
+    EXPECT_EQ(account().Data->gem, 0);
+    EXPECT_NE(gm().ControlledHero(), nullptr);
+    EXPECT_EQ(gm().PlayerRole->ID(), 33);
+    EXPECT_FLOAT_EQ(gm().PlayerRole->sharedMaterial->color.r, 1.f) << "no longer dark";
+    EXPECT_TRUE(prepare.levelBlock->ActiveSelf());
+    Step(2);
+    EXPECT_FALSE(prepare.unlockHeroPanel.Get()) << "the panel went with the lock";
+    auto saved = LoadUserFile();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->heroes->size(), 2u);
+    SetBread(30);
+    EXPECT_TRUE(gm().StartBattle()) << "the new hero takes the field";
 }
 
 class ChosenHero : public BattleMaster, public ::testing::WithParamInterface<std::pair<int, int>> {};
