@@ -82,6 +82,15 @@ int LivePooled() {
     return n;
 }
 
+// Raises the clicks of the button at `path` under `root`; false when there is no such button.
+bool Press(eng::GameObject* root, const char* path) {
+    eng::Transform* t = root ? root->transform().Find(path) : nullptr;
+    eng::Button* b = t ? t->gameObject().GetComponent<eng::Button>() : nullptr;
+    if (!b || !b->interactable) return false;
+    b->onClick.Invoke();
+    return true;
+}
+
 class AutoplayDriver : public eng::Component {
 public:
     void Start() override {
@@ -236,7 +245,9 @@ private:
         eng::Prefs::SetInt("SelectedDifficulty", c.difficulty);
         eng::Prefs::Save();
         gm.SetBattleStage(*group, c.difficulty);
-        if (!gm.StartBattle()) return false;
+        // The start button is pressed as a player presses it (the call the screen binds).
+        if (!Press(gm.uiPrepare ? &gm.uiPrepare->gameObject() : nullptr, "StageBar/Start")) gm.StartBattle();
+        if (!gm.InBattle()) return false;
         kills_ = 0;
         powerUpsTaken_ = 0;
         respawns_ = 0;
@@ -280,8 +291,9 @@ private:
         killSub_.Reset();
         UIBattleResult* screen = nullptr;
         for (UIBattleResult* r : eng::World::FindObjectsOfType<UIBattleResult>()) screen = r;
-        if (screen) screen->exitGame();
-        else if (GameMaster* gm = GameMaster::gm.Get()) gm->ExitBattle();
+        if (screen && !Press(&screen->gameObject(), "Window/Exit")) screen->exitGame();
+        else if (!screen)
+            if (GameMaster* gm = GameMaster::gm.Get()) gm->ExitBattle();
         exited_ = true;
         settle_ = kSettleFrames;
     }
