@@ -27,6 +27,12 @@ struct Line {
     TextAlign align = TextAlign::Default;
 };
 
+Rect Overlap(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
 size_t NextWordEnd(const std::string& s, size_t from) {
     size_t i = from;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -38,7 +44,7 @@ size_t NextWordEnd(const std::string& s, size_t from) {
 void Label::SetSpriteSheet(std::string folder) { SheetFolder() = std::move(folder); }
 const std::string& Label::SpriteSheet() { return SheetFolder(); }
 
-void Label::Compose(Renderer& r, int basePx, float scale, int width) {
+Label::Layout Label::LayOut(Renderer& r, int basePx, float scale, int width) const {
     std::vector<RichItem> items;
     if (richText) items = ParseRichText(text_);
     else items.push_back({RichItem::Kind::Text, text_, {}});
@@ -67,22 +73,22 @@ void Label::Compose(Renderer& r, int basePx, float scale, int width) {
         bool b = bold || it.style.bold;
         Color col = it.style.color ? *it.style.color : Color{color.r, color.g, color.b, 1};
         if (it.kind == RichItem::Kind::Sprite) {
+            // An icon is as tall as the run's capitals and sits on its baseline; a missing one
+            // (reported once by the sprite loader) leaves an empty square of that size.
             auto sprite = Sprite::Load(SheetFolder() + "/" + it.text);
-            if (!sprite) continue;
             FontMetrics m = r.Metrics(px, b);
-            Vec2 size = sprite->Size();
-            if (size.y <= 0) continue;
-            float h = m.ascent * 1.1f, w = h * size.x / size.y;
+            Vec2 size = sprite ? sprite->Size() : Vec2{};
+            float h = std::max(1.f, m.ascent * 1.1f);
+            float w = size.x > 0 && size.y > 0 ? h * size.x / size.y : h;
             if (wrap && width > 0 && line->width > 0 && line->width + w > width) {
                 newLine();
                 line = &lines.back();
             }
-            Texture* t = sprite->TextureFor(h / size.y);
-            if (!t) continue;
+            Texture* t = sprite && size.y > 0 ? sprite->TextureFor(h / size.y) : nullptr;
             Placed p;
             p.piece.kind = TextPiece::Kind::Image;
             p.piece.image = t;
-            p.piece.source = sprite->RasterRect(*t);
+            if (t) p.piece.source = sprite->RasterRect(*t);
             p.piece.size = {w, h};
             p.piece.color = {1, 1, 1, col.a};
             p.piece.position.x = line->width;
@@ -142,25 +148,58 @@ void Label::Compose(Renderer& r, int basePx, float scale, int width) {
     for (size_t i = 0; i < lines.size(); ++i)
         height += i + 1 < lines.size() ? lines[i].skip * lineSpacing : float(lines[i].ascent - lines[i].descent);
 
-    int texW = std::max(width, static_cast<int>(std::ceil(maxWidth)) + 1);
-    int texH = std::max(1, static_cast<int>(std::ceil(height)) + 1);
+    Layout out;
+    out.width = std::max(width, static_cast<int>(std::ceil(maxWidth)) + 1);
+    out.height = std::max(1, static_cast<int>(std::ceil(height)) + 1);
+    out.size = {maxWidth, height};
     int column = static_cast<int>(alignment) % 3;
-    std::vector<TextPiece> pieces;
     float top = 0;
     for (Line& l : lines) {
         TextAlign a = l.align;
         int col = a == TextAlign::Left ? 0 : a == TextAlign::Center ? 1 : a == TextAlign::Right ? 2 : column;
-        float x0 = col == 0 ? 0 : col == 1 ? (texW - l.width) * 0.5f : texW - l.width;
+        float x0 = col == 0 ? 0 : col == 1 ? (out.width - l.width) * 0.5f : out.width - l.width;
         float baseline = top + l.ascent;
         for (Placed& p : l.items) {
             p.piece.position.x += x0;
             p.piece.position.y = baseline - p.ascent + p.baselineShift;
-            pieces.push_back(std::move(p.piece));
+            if (p.piece.kind == TextPiece::Kind::Image && !p.piece.image) continue;  // the empty square
+            out.pieces.push_back(std::move(p.piece));
         }
         top += l.skip * lineSpacing;
     }
-    texture_ = r.ComposeText(pieces, texW, texH);
-    renderedSize_ = {maxWidth, height};
+    ++layouts_;
+    return out;
+}
+
+void Label::Compose(Renderer& r, int px, float scale, const Rect& dst) {
+    int width = wrap ? static_cast<int>(std::floor(dst.w)) : 0;
+    Layout l = LayOut(r, px, scale, width);
+    fittedPx_ = px;
+    int minPx = std::max(1, static_cast<int>(std::lround(minFontSize * scale)));
+    auto fits = [&](const Layout& x) { return x.size.x <= dst.w + 0.5f && x.size.y <= dst.h + 0.5f; };
+    if (bestFit && !fits(l) && minPx < px) {
+        // The largest size from the minimum up that fits; the minimum when none does (then clipped).
+        int lo = minPx, hi = px - 1;
+        Layout best = LayOut(r, lo, scale * float(lo) / float(px), width);
+        int bestPx = lo;
+        if (fits(best)) {
+            while (lo < hi) {
+                int mid = (lo + hi + 1) / 2;
+                Layout m = LayOut(r, mid, scale * float(mid) / float(px), width);
+                if (fits(m)) {
+                    lo = mid;
+                    best = std::move(m);
+                    bestPx = mid;
+                } else {
+                    hi = mid - 1;
+                }
+            }
+        }
+        l = std::move(best);
+        fittedPx_ = bestPx;
+    }
+    texture_ = r.ComposeText(l.pieces, l.width, l.height);
+    renderedSize_ = l.size;
     ++renders_;
 }
 
@@ -170,11 +209,14 @@ void Label::Draw(Renderer& r, const Rect& dst, float scale) {
     if (c.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
     int width = wrap ? static_cast<int>(std::floor(dst.w)) : 0;
-    Key k{text_, px, {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b)}, width,
-          static_cast<int>(alignment), bold, richText, wrap, lineSpacing, Renderer::Generation()};
+    // Best fit depends on the whole rectangle; otherwise only a wrapping width matters.
+    int fitW = bestFit ? static_cast<int>(std::floor(dst.w)) : 0, fitH = bestFit ? static_cast<int>(std::floor(dst.h)) : 0;
+    Key k{text_, px, {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b)}, width, fitW, fitH,
+          bestFit ? minFontSize : 0, static_cast<int>(alignment), bold, richText, wrap, lineSpacing,
+          Renderer::Generation()};
     if (!texture_ || !(k == key_)) {
         key_ = std::move(k);
-        Compose(r, px, scale, width);
+        Compose(r, px, scale, dst);
     }
     if (!texture_) return;
     float w = float(texture_->Width()), h = float(texture_->Height());
@@ -183,9 +225,19 @@ void Label::Draw(Renderer& r, const Rect& dst, float scale) {
     float y = row == 0 ? dst.y : row == 1 ? dst.y + (dst.h - h) * 0.5f : dst.yMax() - h;
     // Whole pixels keep glyphs sharp.
     Rect out{std::round(x), std::round(y), w, h};
+    Rect src{0, 0, w, h};
+    if (clip) {
+        // Text larger than the rectangle is cut at its edges (with a pixel's slack for rounding)
+        // instead of spilling over its neighbours.
+        Rect box{std::floor(dst.x) - 1, std::floor(dst.y) - 1, std::ceil(dst.w) + 2, std::ceil(dst.h) + 2};
+        Rect visible = Overlap(out, box);
+        if (visible.w <= 0 || visible.h <= 0) return;
+        src = {visible.x - out.x, visible.y - out.y, visible.w, visible.h};
+        out = visible;
+    }
     Color mod{tint.r * material_->color.r, tint.g * material_->color.g, tint.b * material_->color.b, c.a};
     Texture& t = texture_->Variant(material_->shader);
-    r.DrawTexture(t, {0, 0, w, h}, MirrorIn(dst, out), mod,
+    r.DrawTexture(t, src, MirrorIn(dst, out), mod,
                   material_->shader == ShaderKind::Additive ? BlendMode::Additive : BlendMode::Alpha, 0, {}, mirrored_);
 }
 
@@ -197,6 +249,9 @@ void Label::Fields(FieldVisitor& v) {
     v.Field("richText", richText);
     v.Field("wrap", wrap);
     v.Field("lineSpacing", lineSpacing);
+    v.Field("bestFit", bestFit);
+    v.Field("minFontSize", minFontSize);
+    v.Field("clip", clip);
     EnumField(v, "alignment", alignment,
               {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter", "MiddleRight", "LowerLeft",
                "LowerCenter", "LowerRight"});

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
 
@@ -28,6 +30,12 @@ public:
     bool wrap = true;
     float lineSpacing = 1;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // Best fit: a text larger than the rectangle is set smaller, down to minFontSize (canvas
+    // units); what still does not fit is clipped.
+    bool bestFit = false;
+    int minFontSize = 10;
+    // Cut the text at the rectangle's edges rather than draw over the neighbours.
+    bool clip = true;
 
     // Folder of the sprites <sprite name="X"> names ("X" is "<folder>/X").
     static void SetSpriteSheet(std::string folder);
@@ -36,6 +44,8 @@ public:
     // Size of the laid-out text in screen pixels, as last drawn.
     Vec2 RenderedSize() const { return renderedSize_; }
     int RenderCount() const { return renders_; }  // how often the texture was composed
+    int LayoutCount() const { return layouts_; }  // how often the text was laid out
+    int FittedPixelSize() const { return fittedPx_; }  // pixel size of the last composition
 
     void Draw(Renderer& r, const Rect& dst, float scale) override;
     void Fields(FieldVisitor& v) override;
@@ -46,19 +56,28 @@ private:
         int pixelSize = 0;
         uint8_t rgb[3] = {};
         int width = 0;
+        int fitWidth = 0, fitHeight = 0, minSize = 0;
         int alignment = 0;
         bool bold = false, rich = true, wrap = true;
         float lineSpacing = 1;
         uint32_t generation = 0;
         bool operator==(const Key&) const = default;
     };
-    void Compose(Renderer& r, int pixelSize, float scale, int width);
+    struct Layout {
+        std::vector<TextPiece> pieces;
+        int width = 1, height = 1;  // of the texture
+        Vec2 size;                  // of the text
+    };
+    Layout LayOut(Renderer& r, int pixelSize, float scale, int width) const;
+    void Compose(Renderer& r, int pixelSize, float scale, const Rect& dst);
 
     std::string text_;
     Key key_;
     std::shared_ptr<Texture> texture_;
     Vec2 renderedSize_{};
     int renders_ = 0;
+    mutable int layouts_ = 0;
+    int fittedPx_ = 0;
 };
 
 } // namespace eng
