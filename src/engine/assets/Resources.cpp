@@ -73,8 +73,10 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
     std::string key(path);
     if (auto it = Cache().find(key); it != Cache().end()) return it->second;
     auto file = FindFile(path, {".prefab", ".scene"});
+    // A missing or broken template is reported once and remembered, not looked for every frame.
     if (!file) {
         Console::Error("Template not found: " + key);
+        Cache()[key] = nullptr;
         return nullptr;
     }
     auto text = ReadWholeFile(*file);
@@ -84,6 +86,7 @@ std::shared_ptr<const Template> Resources::LoadTemplate(std::string_view path) {
         return t;
     } catch (const TemplateError& e) {
         Console::Error(e.what());
+        Cache()[key] = nullptr;
         return nullptr;
     }
 }

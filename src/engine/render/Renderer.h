@@ -64,6 +64,9 @@ public:
     virtual bool HasFont() const = 0;
     virtual FontMetrics Metrics(int pixelSize, bool bold) = 0;
     virtual int TextWidth(std::string_view utf8, int pixelSize, bool bold) = 0;
+    // The characters of `utf8` (code points, each once, in order) the font has no glyph for;
+    // controls and line breaks are not counted. Every character when there is no font.
+    virtual std::vector<uint32_t> MissingGlyphs(std::string_view utf8, bool bold) = 0;
     // Composes pieces into one texture of w x h pixels (straight alpha).
     virtual std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) = 0;
 

@@ -408,6 +408,32 @@ public:
         return w;
     }
 
+    std::vector<uint32_t> MissingGlyphs(std::string_view utf8, bool bold) override {
+        TTF_Font* f = Font(16, bold);
+        std::vector<uint32_t> missing;
+        size_t i = 0;
+        while (i < utf8.size()) {
+            // UTF-8 decoding; a stray byte counts as the replacement character.
+            unsigned char c = static_cast<unsigned char>(utf8[i]);
+            int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+            uint32_t cp = extra < 0 ? 0xFFFD : extra == 0 ? c : c & (0x3F >> extra);
+            size_t n = 1;
+            for (int k = 0; k < extra; ++k) {
+                if (i + n >= utf8.size() || (static_cast<unsigned char>(utf8[i + n]) & 0xC0) != 0x80) {
+                    cp = 0xFFFD;
+                    break;
+                }
+                cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + n]) & 0x3F);
+                ++n;
+            }
+            i += n;
+            if (cp < 0x20 || cp == 0x7F) continue;
+            if (f && TTF_GlyphIsProvided32(f, cp)) continue;
+            if (std::find(missing.begin(), missing.end(), cp) == missing.end()) missing.push_back(cp);
+        }
+        return missing;
+    }
+
     std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) override {
         w = std::max(1, w);
         h = std::max(1, h);

@@ -53,6 +53,9 @@ void Image::RadialOutline(const Rect& dst, float amount, int origin, bool clockw
 void Image::Draw(Renderer& r, const Rect& dstIn, float scale) {
     Color c = DrawColor();
     if (c.a <= 0 || dstIn.w <= 0 || dstIn.h <= 0) return;
+    // A sprite that was asked for and not found (reported once by the loader) leaves the image
+    // empty; only an image without any sprite is a plain coloured rectangle.
+    if (!sprite_ && !spritePath_.empty()) return;
     BlendMode blend = material_->shader == ShaderKind::Additive ? BlendMode::Additive : BlendMode::Alpha;
     Rect dst = dstIn;
     Texture* tex = nullptr;

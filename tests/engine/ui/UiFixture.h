@@ -8,11 +8,14 @@ namespace wgtest {
 
 class UiFixture : public RenderFixture {
 protected:
+    explicit UiFixture(int w = 100, int h = 100) : RenderFixture(w, h) {}
+
     void SetUp() override {
         RenderFixture::SetUp();
+        if (!host.Ok()) return;
         canvasObj = engine.Create("Canvas");
         canvas = canvasObj->AddComponent<eng::Canvas>();
-        canvas->referenceResolution = {100, 100};
+        canvas->referenceResolution = {float(host.renderer()->Width()), float(host.renderer()->Height())};
         canvasObj->AddComponent<eng::RectTransform>();
     }
 
