@@ -33,6 +33,14 @@ Rect Overlap(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
 }
 
+// The size a resizing text is composed at: the next of the steps 2^(i/6) (about 12% apart) at or
+// above `px`, so the texture is only ever drawn smaller; small sizes stay exact.
+int SizeStep(int px) {
+    if (px <= 12) return px;
+    double i = std::ceil(std::log2(double(px)) * 6.0 - 1e-9);
+    return std::max(px, static_cast<int>(std::lround(std::exp2(i / 6.0))));
+}
+
 size_t NextWordEnd(const std::string& s, size_t from) {
     size_t i = from;
     while (i < s.size() && s[i] == ' ') ++i;
@@ -208,31 +216,52 @@ void Label::Draw(Renderer& r, const Rect& dst, float scale) {
     Color c = DrawColor();
     if (c.a <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
-    int width = wrap ? static_cast<int>(std::floor(dst.w)) : 0;
+    // A text whose size alone keeps changing (a popup growing or shrinking) is composed at a few
+    // sizes and drawn scaled, rather than laid out again at every frame; once its size has
+    // stayed put for a while it is composed sharp at its own size again.
+    if (texture_ && px != lastPx_ && text_ == key_.text) {
+        resizing_ = true;
+        steadyDraws_ = 0;
+    } else if (resizing_ && px == lastPx_ && ++steadyDraws_ > kSteadyDraws) {
+        resizing_ = false;
+    }
+    lastPx_ = px;
+    int composePx = px;
+    if (resizing_) {
+        // Growing takes the next step up; shrinking keeps the texture until it is drawn at less
+        // than half its size (tiny sizes of a vanishing popup keep it).
+        int last = key_.pixelSize;
+        bool keep = last >= px && (px * 2 >= last || px < 8);
+        composePx = keep ? last : SizeStep(px);
+    }
+    float k = float(composePx) / float(px);  // composed pixels per drawn pixel
+    Rect area{dst.x, dst.y, dst.w * k, dst.h * k};
+    int width = wrap ? static_cast<int>(std::floor(area.w)) : 0;
     // Best fit depends on the whole rectangle; otherwise only a wrapping width matters.
-    int fitW = bestFit ? static_cast<int>(std::floor(dst.w)) : 0, fitH = bestFit ? static_cast<int>(std::floor(dst.h)) : 0;
-    Key k{text_, px, {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b)}, width, fitW, fitH,
-          bestFit ? minFontSize : 0, static_cast<int>(alignment), bold, richText, wrap, lineSpacing,
-          Renderer::Generation()};
-    if (!texture_ || !(k == key_)) {
-        key_ = std::move(k);
-        Compose(r, px, scale, dst);
+    int fitW = bestFit ? static_cast<int>(std::floor(area.w)) : 0, fitH = bestFit ? static_cast<int>(std::floor(area.h)) : 0;
+    Key key{text_, composePx, {ColorByte(color.r), ColorByte(color.g), ColorByte(color.b)}, width, fitW, fitH,
+            bestFit ? minFontSize : 0, static_cast<int>(alignment), bold, richText, wrap, lineSpacing,
+            Renderer::Generation()};
+    if (!texture_ || !(key == key_)) {
+        key_ = std::move(key);
+        Compose(r, composePx, scale * k, area);
     }
     if (!texture_) return;
-    float w = float(texture_->Width()), h = float(texture_->Height());
+    float tw = float(texture_->Width()), th = float(texture_->Height());
+    float w = tw / k, h = th / k;
     int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float x = column == 0 ? dst.x : column == 1 ? dst.x + (dst.w - w) * 0.5f : dst.xMax() - w;
     float y = row == 0 ? dst.y : row == 1 ? dst.y + (dst.h - h) * 0.5f : dst.yMax() - h;
     // Whole pixels keep glyphs sharp.
     Rect out{std::round(x), std::round(y), w, h};
-    Rect src{0, 0, w, h};
+    Rect src{0, 0, tw, th};
     if (clip) {
         // Text larger than the rectangle is cut at its edges (with a pixel's slack for rounding)
         // instead of spilling over its neighbours.
         Rect box{std::floor(dst.x) - 1, std::floor(dst.y) - 1, std::ceil(dst.w) + 2, std::ceil(dst.h) + 2};
         Rect visible = Overlap(out, box);
         if (visible.w <= 0 || visible.h <= 0) return;
-        src = {visible.x - out.x, visible.y - out.y, visible.w, visible.h};
+        src = {(visible.x - out.x) * k, (visible.y - out.y) * k, visible.w * k, visible.h * k};
         out = visible;
     }
     Color mod{tint.r * material_->color.r, tint.g * material_->color.g, tint.b * material_->color.b, c.a};

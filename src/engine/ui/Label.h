@@ -78,6 +78,10 @@ private:
     int renders_ = 0;
     mutable int layouts_ = 0;
     int fittedPx_ = 0;
+    static constexpr int kSteadyDraws = 30;
+    int lastPx_ = 0;
+    bool resizing_ = false;
+    int steadyDraws_ = 0;
 };
 
 } // namespace eng

@@ -227,6 +227,36 @@ TEST_F(LabelFitTest, UnchangedTextIsNotLaidOutAgain) {
     EXPECT_EQ(l->LayoutCount(), plainLayouts + 1);
 }
 
+TEST_F(LabelFitTest, TextChangingSizeAtEveryFrameIsComposedAtFewSizes) {
+    Label* l = MakeLabel("123", {0, 0, 100, 100}, 20);
+    l->wrap = false;  // as popups are: a wrapping width in a fixed rectangle changes with the size
+    Draw();
+    Box start = Lit();
+    for (int size = 21; size <= 60; ++size) {  // a popup growing frame by frame
+        l->fontSize = size;
+        Draw();
+    }
+    EXPECT_LE(l->LayoutCount(), 12) << "40 sizes, composed at a handful of steps";
+    EXPECT_GE(l->FittedPixelSize(), 60) << "never drawn larger than composed";
+    Box grown = Lit();
+    EXPECT_NEAR(grown.Height(), start.Height() * 3.f, start.Height() * 0.4f) << "drawn at the size asked for";
+    // Shrinking away reuses the texture until it is drawn at less than half its size.
+    const int grownLayouts = l->LayoutCount();
+    for (int size = 59; size >= 4; --size) {
+        l->fontSize = size;
+        Draw();
+    }
+    EXPECT_LE(l->LayoutCount() - grownLayouts, 4);
+    EXPECT_LT(Lit().Height(), start.Height()) << "drawn small, from the large texture";
+    // Once the size stays put the text is composed sharp at its own size again.
+    l->fontSize = 30;
+    for (int frame = 0; frame < 40; ++frame) Draw();
+    EXPECT_EQ(l->FittedPixelSize(), 30);
+    const int settled = l->LayoutCount();
+    for (int frame = 0; frame < 5; ++frame) Draw();
+    EXPECT_EQ(l->LayoutCount(), settled);
+}
+
 // Every shipped language is drawn in the labels' font without a missing glyph.
 TEST_F(LabelFitTest, FontHasEveryCharacterOfEveryLanguage) {
     ASSERT_TRUE(host.renderer()->HasFont());
