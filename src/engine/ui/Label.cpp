@@ -58,6 +58,7 @@ Label::Layout Label::LayOut(Renderer& r, int basePx, float scale, int width) con
     else items.push_back({RichItem::Kind::Text, text_, {}});
 
     FontMetrics baseM = r.Metrics(basePx, bold);
+    std::vector<std::shared_ptr<Texture>> rasters;
     std::vector<Line> lines(1);
     auto newLine = [&] { lines.emplace_back(); };
     auto measureLine = [&](Line& l, int px, bool b) {
@@ -92,7 +93,12 @@ Label::Layout Label::LayOut(Renderer& r, int basePx, float scale, int width) con
                 newLine();
                 line = &lines.back();
             }
-            Texture* t = sprite && size.y > 0 ? sprite->TextureFor(h / size.y) : nullptr;
+            // The layout holds the raster it uses: the same icon at another size in this text
+            // would otherwise replace the sprite's own, and the renderer frees unused rasters.
+            std::shared_ptr<Texture> raster =
+                sprite && size.y > 0 ? r.LoadTexture(sprite->File(), Sprite::RasterScaleFor(h / size.y)) : nullptr;
+            Texture* t = raster.get();
+            if (raster) rasters.push_back(std::move(raster));
             Placed p;
             p.piece.kind = TextPiece::Kind::Image;
             p.piece.image = t;
@@ -157,6 +163,7 @@ Label::Layout Label::LayOut(Renderer& r, int basePx, float scale, int width) con
         height += i + 1 < lines.size() ? lines[i].skip * lineSpacing : float(lines[i].ascent - lines[i].descent);
 
     Layout out;
+    out.rasters = std::move(rasters);
     out.width = std::max(width, static_cast<int>(std::ceil(maxWidth)) + 1);
     out.height = std::max(1, static_cast<int>(std::ceil(height)) + 1);
     out.size = {maxWidth, height};

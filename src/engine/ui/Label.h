@@ -65,6 +65,7 @@ private:
     };
     struct Layout {
         std::vector<TextPiece> pieces;
+        std::vector<std::shared_ptr<Texture>> rasters;  // the icons' images, alive while composing
         int width = 1, height = 1;  // of the texture
         Vec2 size;                  // of the text
     };
