@@ -1,11 +1,13 @@
 // The battle HUD's drawing cost: 60 units on the field with their floating health bars and 40
 // combat popups (damage, critical hits, heals) alive at every frame, drawn by the software
-// renderer at 1280x720 (`bench_hud shot.png` also writes the last frame). Prints milliseconds per frame, the part of it that is text (the same
-// frames with the popups' labels switched off, subtracted), and how often a label was laid out.
+// renderer at 1280x720 (`bench_hud shot.png` also writes the last frame). Prints milliseconds per
+// frame, the part of it that is text (the same frames with the popups' labels switched off,
+// subtracted), and how often a label was laid out.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "app/Registration.h"
@@ -137,7 +139,14 @@ int main(int argc, char** argv) {
     eng::Application::SetHeadless(true);
     wg::RegisterAllComponents();
     if (!wg::LoadTablesNow()) return 1;
-    const Figures with = Run(true, argc > 1 ? argv[1] : nullptr);  // optional: a PNG of the last frame
+    // An argument ending in ".png" names a screenshot of the last frame; others (the runner's
+    // benchmark options) are ignored.
+    const char* shot = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a.size() > 4 && a.substr(a.size() - 4) == ".png") shot = argv[i];
+    }
+    const Figures with = Run(true, shot);
     const Figures without = Run(false);
     std::printf("BENCH hud.frame_ms %.3f ms\n", with.msPerFrame);
     std::printf("BENCH hud.text_ms %.3f ms\n", std::max(0.0, with.msPerFrame - without.msPerFrame));

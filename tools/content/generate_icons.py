@@ -31,6 +31,7 @@ def path(d, fill, stroke=INK, width=W, opacity=None):
 
 
 def bread():
+    # Drawn on a 100 pixel loaf, then enlarged about the centre to fill the square like the others.
     loaf = "M14 84 C10 56 34 34 64 34 C94 34 118 56 114 84 C112 100 100 106 64 106 C28 106 16 100 14 84 Z"
     return [
         path(loaf, "#d98a3a"),
@@ -147,6 +148,8 @@ def main():
     for k, (fill, light) in enumerate(STAR_TIERS):
         icons[f"Star{k}"] = star_icon(fill, light)
     for name, shapes in icons.items():
+        if name == "Icon_Bread":
+            shapes = [('<g transform="translate(64 68) scale(1.2) translate(-64 -70)">', None)] + shapes + [("</g>", None)]
         write_text(os.path.join(OUT, name + ".svg"), svg(shapes))
     for n in (4, 6, 7, 8, 9, 10, 11):
         write_json(os.path.join(OUT, f"Btn_Camp_{n}.sprite"), {"image": f"UI/PowerUp/Btn_Camp{n}"})
