@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "ui/BattleHud.h"
+#include "ui/UIChapterSelector.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/ToggleOffCheckmark.h"
 #include "ui/UIBattleResult.h"
@@ -24,6 +25,7 @@ void RegisterUiScreens() {
     RegisterResultScreen();
     RegisterAdComponents();
     RegisterPauseScreen();
+    RegisterChapterSelector();
 }
 
 } // namespace wg
