@@ -91,6 +91,16 @@ void UIChapterSelector::Init() {
     onNormalToggle(normalToggle.Get() && normalToggle->isOn());
     onEliteToggle(eliteToggle.Get() && eliteToggle->isOn());
     onEpicToggle(epicToggle.Get() && epicToggle->isOn());
+    looksPending_ = true;
+}
+
+void UIChapterSelector::Update() {
+    if (!looksPending_) return;
+    looksPending_ = false;
+    for (eng::Toggle* t : {normalToggle.Get(), eliteToggle.Get(), epicToggle.Get()}) {
+        if (!t || !t->interactable) continue;
+        if (auto* anim = t->gameObject().GetComponent<eng::Animator>()) anim->SetTrigger(t->isOn() ? "On" : "Off");
+    }
 }
 
 void UIChapterSelector::OnToggle(const eng::Ref<eng::Toggle>& toggle, int difficulty, bool on) {

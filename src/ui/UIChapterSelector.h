@@ -50,12 +50,15 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
     void Fields(eng::FieldVisitor& v) override;
 
 private:
     void OnToggle(const eng::Ref<eng::Toggle>& toggle, int difficulty, bool on);
     void AddEntry(const WaveGroup& group, int newestChapter);
-    bool listening_ = false;
+    // The toggles' animators wake after the selector and reset what Init fired: their looks are
+    // fired again on the first frame.
+    bool looksPending_ = false;
 };
 
 class UIChapterSelectItem : public eng::Component {
