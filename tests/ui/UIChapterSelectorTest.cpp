@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Chapters, ChapterSelectorProgress,
                          ::testing::Values(ProgressCase{0, 1, "Max proggress: 0/7"}, ProgressCase{37, 6, "Max proggress: 2/6"},
                                            ProgressCase{41, 6, "Finished 6/6"}, ProgressCase{41, 5, "Finished 7/7"}));
 
-TEST_F(ChapterSelector, StartButtonSetsTheStageAndThePreferencesAndCloses) {
+TEST_F(ChapterSelector, StartButtonChoosesTheStageAndCloseButtonOnlyCloses) {
     BuildWith(41);
     UIChapterSelector* s = Open();
     ASSERT_NE(s, nullptr);
@@ -183,6 +183,15 @@ TEST_F(ChapterSelector, StartButtonSetsTheStageAndThePreferencesAndCloses) {
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->eliteToggle->isOn());
     EXPECT_EQ(Items(*s).size(), 1u);
+
+    // The close button puts it away without choosing anything.
+    eng::Transform* close = s->transform().Find("Window/Close");
+    ASSERT_NE(close, nullptr);
+    eng::Prefs::DeleteKey(UIChapterSelectItem::kStagePref);
+    close->gameObject().GetComponent<eng::Button>()->onClick.Invoke();
+    Step(1);
+    EXPECT_EQ(engine.Find("UIChapterSelector"), nullptr);
+    EXPECT_EQ(eng::Prefs::GetInt(UIChapterSelectItem::kStagePref, -1), -1);
 }
 
 // Every stage of a difficulty cleared: its frontier names no group. The list ends at the last
