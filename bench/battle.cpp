@@ -2,6 +2,7 @@
 // time at 1/60 s frames. Measures milliseconds per frame of logic and physics alone (no drawing),
 // then the same fight drawn by the software renderer at 1920x1080. Prints BENCH lines beside the
 // frame budget.
+#include "BenchResources.h"
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -78,22 +79,11 @@ Figures Fight(const View& view, int frames, FrameFn frame) {
     return f;
 }
 
-// The resources staged beside the build (with the compiled tables), else the source tree's.
-std::string Resources() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto staged = exe.parent_path().parent_path() / "Resources";
-        if (std::filesystem::is_directory(staged / "Data", ec)) return staged.string();
-    }
-    return WG_SOURCE_RESOURCES;
-}
-
 } // namespace
 
 int main() {
     eng::Console::SetQuiet(true);
-    eng::Application::SetResourcesPath(Resources());
+    eng::Application::SetResourcesPath(wgbench::StagedResources());
     eng::Application::SetPersistentDataPath((std::filesystem::temp_directory_path() / "wg-bench-battle").string());
     eng::Application::SetHeadless(true);
     wg::RegisterAllComponents();

@@ -3,6 +3,7 @@
 // renderer at 1280x720 (`bench_hud shot.png` also writes the last frame). Prints milliseconds per
 // frame, the part of it that is text (the same frames with the popups' labels switched off,
 // subtracted), and how often a label was laid out.
+#include "BenchResources.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,21 +121,11 @@ Figures Run(bool text, const char* screenshot = nullptr) {
     return fig;
 }
 
-std::string Resources() {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto staged = exe.parent_path().parent_path() / "Resources";
-        if (std::filesystem::is_directory(staged / "Data", ec)) return staged.string();
-    }
-    return WG_SOURCE_RESOURCES;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     eng::Console::SetQuiet(true);
-    eng::Application::SetResourcesPath(Resources());
+    eng::Application::SetResourcesPath(wgbench::StagedResources());
     eng::Application::SetPersistentDataPath((std::filesystem::temp_directory_path() / "wg-bench-hud").string());
     eng::Application::SetHeadless(true);
     wg::RegisterAllComponents();
