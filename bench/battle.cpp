@@ -3,6 +3,7 @@
 // then the same fight drawn by the software renderer at 1920x1080. Prints BENCH lines beside the
 // frame budget.
 #include "BenchResources.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

@@ -4,6 +4,7 @@
 // frame, the part of it that is text (the same frames with the popups' labels switched off,
 // subtracted), and how often a label was laid out.
 #include "BenchResources.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
