@@ -10,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/RewardEffect.h"
 #include "ui/UiText.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
@@ -62,6 +64,23 @@ void UIBattleResult::SetCanvasCamera(eng::Camera* camera) {
 void UIBattleResult::ReturnToPool() { ObjectPoolManager::Unspawn(&PooledRoot(gameObject())); }
 
 void UIBattleResult::exitGame() {
+    // The loot flies from its line on the screen to the currency bar.
+    using Common::REWARD_TYPE;
+    const struct {
+        REWARD_TYPE type;
+        const char* effect;
+        const eng::Ref<eng::Label>& text;
+    } lines[] = {{REWARD_TYPE::REWARD_TYPE_DIAMOND, kGemEffect, gemText},
+                 {REWARD_TYPE::REWARD_TYPE_GOLD, kCoinEffect, coinText},
+                 {REWARD_TYPE::REWARD_TYPE_MERCURY, kRuneEffect, runeText}};
+    for (const auto& line : lines) {
+        const std::int32_t amount = GameMaster::Gathered(line.type);
+        if (amount <= 0) continue;
+        const eng::Label* label = line.text.Get();
+        const eng::RectTransform* rt = label ? label->GetComponent<eng::RectTransform>() : nullptr;
+        const eng::Vec2 screen = rt ? rt->ScreenPivot() : eng::Vec2{0, 0};
+        Utils::RewardEffect(line.effect, amount, Utils::ScreenToWorld(screen));
+    }
     ObjectPoolManager::Unspawn(&PooledRoot(gameObject()));
     if (GameMaster* gm = GameMaster::gm.Get()) gm->ExitBattle();
 }

@@ -7,7 +7,10 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/RewardEffect.h"
 #include "ui/UiText.h"
 #include "input/UIJoystick.h"
 #include "runtime/LocalizationManager.h"
@@ -75,6 +78,26 @@ void UIPause::resumeGame() {
 }
 
 void UIPause::exitGame() {
+    // The loot flies from the collected list to the currency bar: gems from 100 units below it,
+    // coins from it, runes from 100 units above it.
+    if (GameMaster* gm = GameMaster::gm.Get(); gm && gm->InBattle()) {
+        using Common::REWARD_TYPE;
+        const eng::Label* label = collectedText.Get();
+        const eng::RectTransform* rt = label ? label->GetComponent<eng::RectTransform>() : nullptr;
+        const eng::Vec2 at = rt ? rt->ScreenPivot() : eng::Vec2{0, 0};
+        const eng::Canvas* canvas = rt ? rt->RootCanvas() : nullptr;
+        const float unit = canvas ? canvas->ScaleFactor() : 1.f;
+        const struct {
+            REWARD_TYPE type;
+            const char* effect;
+            float dy;
+        } lines[] = {{REWARD_TYPE::REWARD_TYPE_DIAMOND, kGemEffect, -100},
+                     {REWARD_TYPE::REWARD_TYPE_GOLD, kCoinEffect, 0},
+                     {REWARD_TYPE::REWARD_TYPE_MERCURY, kRuneEffect, 100}};
+        for (const auto& line : lines)
+            if (const std::int32_t amount = GameMaster::Gathered(line.type); amount > 0)
+                Utils::RewardEffect(line.effect, amount, Utils::ScreenToWorld({at.x, at.y + line.dy * unit}));
+    }
     gameObject().SetActive(false);
     if (GameMaster* gm = GameMaster::gm.Get(); gm && gm->InBattle()) gm->ExitBattle();
 }

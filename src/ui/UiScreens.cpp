@@ -10,6 +10,8 @@
 #include "ui/UIPause.h"
 #include "ui/UIPrepare.h"
 #include "ui/RewardedAdButton.h"
+#include "ui/RewardEffect.h"
+#include "ui/UINextStage.h"
 
 namespace wg {
 
@@ -26,6 +28,8 @@ void RegisterUiScreens() {
     RegisterAdComponents();
     RegisterPauseScreen();
     RegisterChapterSelector();
+    RegisterNextStage();
+    RegisterRewardEffects();
 }
 
 } // namespace wg
