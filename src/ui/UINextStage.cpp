@@ -64,10 +64,19 @@ void UINextStage::OnEnable() {
     SetText(toolTipText, kTooltip);
 }
 
-// Hidden (taken back by its pool, or its screen closed): the listener and the timer stand down.
+// Hidden: the listener and the timer stand down. Hidden by something other than its own return
+// (its screen closed, say), the banner goes back to its pool at the next processing point, so it
+// is not left filed as in use; one already waiting there is left alone by the pool.
 void UINextStage::OnDisable() {
     showing_ = false;
     CancelInvoke(kTimer);
+    if (!returning_) {
+        eng::Ref<UINextStage> self(this);
+        Invoke("returnHidden", 0, [self] {
+            if (UINextStage* s = self.Get(); s && !s->showing_) s->Unspawn();
+        });
+    }
+    returning_ = false;
 }
 
 void UINextStage::Init(float lifeTime) {
@@ -97,7 +106,9 @@ void UINextStage::NextStage() {
 
 void UINextStage::Unspawn() {
     CancelInvoke(kTimer);
+    CancelInvoke("returnHidden");
     showing_ = false;
+    returning_ = gameObject().ActiveInHierarchy();
     if (eng::GameObject* tip = toolTipObject.Get()) {
         toolTipObject = {};
         if (!tip->transform().IsChildOf(transform())) ObjectPoolManager::Unspawn(tip);

@@ -49,6 +49,7 @@ private:
     void Subscribe(EnemySpawner& spawner);
     eng::Ref<EnemySpawner> subscribedTo_;
     bool showing_ = false;
+    bool returning_ = false;  // Unspawn is taking it back (its OnDisable follows)
 };
 
 // Takes the banner from the pool and starts its timer; the banner, or nullptr when the template

@@ -141,6 +141,11 @@ TEST_F(NextStage, APooledBannerIsSafeFromItsOldSubscription) {
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
 
+    // Hidden by something else, it finds its way back to the pool.
+    a->gameObject().SetActive(false);
+    Step(2);
+    EXPECT_EQ(ShowNextStageBanner(30.f), a);
+
     // Destroyed with the pools (leaving a battle clears them): the listener finds nobody.
     ObjectPoolManager::ClearPool();
     Step(1);
