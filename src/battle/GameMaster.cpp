@@ -33,6 +33,7 @@
 #include "skills/SkillHooks.h"
 #include "ui/BattleHud.h"
 #include "ui/UIBattleResult.h"
+#include "ui/UINextStage.h"
 #include "ui/UIPause.h"
 #include "ui/UIPopupText.h"
 #include "ui/UIPowerWheel.h"
@@ -632,6 +633,15 @@ void GameMaster::UnlockNextStage() {
     EnemySpawner* s = g ? g->enemySpawner.Get() : nullptr;
     Account& account = Account::Instance();
     if (!s || !account.Data) return;
+    // The stage is clear: the banner offers the next stage of the chapter at once (one banner
+    // however often the count is found at 0).
+    if (g->InBattle()) {
+        const WaveTable& waves = DataManager::Instance().Waves();
+        const WaveGroup* current = waves.get(s->currentLevelID);
+        const WaveGroup* next = waves.get(s->currentLevelID + 1);
+        if (current && next && next->Chapter == current->Chapter && !eng::World::FindObjectOfType<UINextStage>())
+            ShowNextStageBanner(kNextStageSeconds);
+    }
     if (!account.Data->userStage) account.Data->userStage = std::make_unique<Server::UserStage>();
     const int d = s->currentDifficulty;
     const int f = StageProgress::Frontier(account.Data->userStage.get(), d);

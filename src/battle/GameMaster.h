@@ -78,6 +78,7 @@ public:
     static constexpr float kSloMoTimeScale = 0.11f;
     static constexpr float kSloMoLength = 0.1f;
     static constexpr float kRowSpacing = 2.5f;
+    static constexpr float kNextStageSeconds = 10.f;  // the next-stage banner's own timer
 
     // ---- scene references
     eng::Ref<eng::GameObject> cameraMain;  // carries the follow camera

@@ -7,6 +7,7 @@
 #include "engine/app/AppDesktop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "ui/UINextStage.h"
 #include "ui/UIPause.h"
 
 namespace {
@@ -134,6 +135,28 @@ TEST_F(BattleMaster, AHeroOnOfferIsUnlockedWithGemsOrByPromotingTheOwnedOnes) {
     EXPECT_EQ(saved->heroes->size(), 2u);
     SetBread(30);
     EXPECT_TRUE(gm().StartBattle()) << "the new hero takes the field";
+}
+
+TEST_F(BattleMaster, AClearedStageOffersTheNextOnceAndTheChaptersLastNone) {
+    Build();
+    SetBread(50);
+    auto banners = [] { return eng::World::FindObjectsOfType<UINextStage>().size(); };
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    GameMaster::UnlockNextStage();
+    GameMaster::UnlockNextStage();  // the count found at 0 again
+    EXPECT_EQ(banners(), 1u);
+    GameMaster::UnlockNextStage();
+    EXPECT_EQ(banners(), 1u);
+    gm().ExitBattle();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+    EXPECT_EQ(banners(), 0u) << "leaving the battle takes the banner away";
+
+    gm().SetBattleStage(*DataManager::Instance().Waves().get(7), 1);
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    GameMaster::UnlockNextStage();
+    EXPECT_EQ(banners(), 0u) << "after the chapter's last stage the victory follows, not another stage";
 }
 
 class ChosenHero : public BattleMaster, public ::testing::WithParamInterface<std::pair<int, int>> {};
