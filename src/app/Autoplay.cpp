@@ -27,6 +27,7 @@
 #include "ui/UIPatchNotes.h"
 #include "ui/UIPowerWheel.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "ui/UIPrepare.h"
 #include "waves/EnemySpawner.h"
 
@@ -122,7 +123,9 @@ public:
             return;
         }
         if (exited_) {
-            // The battle's removals are over and the row stands again: the pools are at rest.
+            // The battle's removals are over and the row stands again; once the loot's collect
+            // effects have flown, the pools and the scene are at rest.
+            if (!eng::World::FindObjectsOfType<eng::ParticleEmitter>().empty()) return;
             exited_ = false;
             AutoplayState& st = State();
             if (!st.battles.empty()) {
