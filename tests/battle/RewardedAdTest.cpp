@@ -23,7 +23,11 @@ struct FakeAds : platform::IRewardedAds {
         std::string unit;
         bool loaded = false, loadRequested = false, destroyed = false, failShow = false;
         int shows = 0;
-        void Load() override { loadRequested = true; }
+        bool failLoad = false;
+        void Load() override {
+            loadRequested = true;
+            if (failLoad && events.failedToLoad) events.failedToLoad("no fill");
+        }
         bool IsLoaded() const override { return loaded && !destroyed; }
         void Show() override {
             ++shows;
@@ -32,9 +36,11 @@ struct FakeAds : platform::IRewardedAds {
         void Destroy() override { destroyed = true; }
     };
     std::vector<std::shared_ptr<Ad>> made;
+    bool failLoads = false;
     std::shared_ptr<platform::IRewardedAd> Create(const std::string& unit) override {
         auto ad = std::make_shared<Ad>();
         ad->unit = unit;
+        ad->failLoad = failLoads;
         made.push_back(ad);
         return ad;
     }
@@ -174,6 +180,20 @@ TEST_F(RewardedAds, WrongTypeLateRewardsAndFailuresGrantNothing) {
     events.earned({"Resurrect", 1});
     Step(2);
     EXPECT_FALSE(gm().InBattle());
+}
+
+TEST_F(RewardedAds, AnAdThatFailsToLoadLeavesTheButtonDisabledWithItsPanel) {
+    fake->failLoads = true;
+    Build();
+    RewardedAdButton& b = EndBattle(BattleResult::Lose);
+    Step(3);
+    EXPECT_FALSE(b.Interactable());
+    EXPECT_FALSE(b.m_MyButton->interactable);
+    EXPECT_TRUE(PanelShown());
+    EXPECT_NE(b.m_Message.find("HandleRewardedAdFailedToLoad event received with message: no fill"), std::string::npos);
+    b.UserChoseToWatchAd();
+    EXPECT_EQ(fake->Last().shows, 0);
+    EXPECT_NE(eng::World::FindObjectOfType<UIBattleResult>(), nullptr) << "the player can still leave";
 }
 
 TEST_F(RewardedAds, ARewardReportedFromAnotherThreadIsGrantedOnTheMainThread) {
