@@ -21,6 +21,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "runtime/Local.h"
+#include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
 #include "ui/BattleHud.h"
 #include "ui/UIBattleResult.h"
@@ -48,6 +49,7 @@ protected:
 
     void Build() {
         ASSERT_TRUE(LoadTablesNow());
+        LocalizationManager::Instance().Init();  // as the boot does: names read in the player's language
         ASSERT_FALSE(LoadWaves(DataManager::Instance()).has_value());
         Account& a = Account::Instance();
         a.Init();
