@@ -109,8 +109,9 @@ public:
     void Update() override {
         GameMaster* gm = GameMaster::gm.Get();
         if (!gm) return;
-        for (UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>()) notes->Close();
-        PickPowerUp();
+        // The scene is searched only where the thing looked for can be: the wheel in a battle,
+        // the patch notes between battles.
+        if (gm->InBattle() && !pendingResult_) PickPowerUp();
         if (pendingResult_) {
             if (WatchAdToRespawn()) return;
             if (--resultWait_ > 0) return;
@@ -118,6 +119,7 @@ public:
             return;
         }
         if (gm->InBattle()) return;
+        for (UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>()) notes->Close();
         if (!gm->RowReady()) {
             settle_ = kSettleFrames;
             return;

@@ -143,9 +143,7 @@ void GameMaster::OnDestroy() {
     gm = {};
     roles = nullptr;
     camShake = {};
-    BattleRewards.clear();
-    BattleRewardsCount.clear();
-    ledgerCopy.clear();
+    ClearLedger();
     CombatHooks::Reset();
     SkillHooks::Reset();
     PowerWheelHooks::Reset();
@@ -317,20 +315,21 @@ eng::Routine GameMaster::SpawnAccountHeroes() {
     if (UIPrepare* p = uiPrepare.Get()) p->Init();
 }
 
-void GameMaster::SwitchPlayer(int posDX) {
-    if (!roles) return;
-    int pos = -1, i = 0;
+int GameMaster::PlayerRowPosition() const {
+    if (!roles) return 0;
+    int i = 0;
     for (const auto& ref : *roles) {
-        Role* r = RoleOf(ref);
+        const Role* r = RoleOf(ref);
         if (!r || r->Side != RoleSide::Player) continue;
-        if (ref.Get() == Player.Get()) {
-            pos = i;
-            break;
-        }
+        if (ref.Get() == Player.Get()) return i;
         ++i;
     }
-    if (pos < 0) pos = 0;
-    const int index = pos + posDX;
+    return 0;
+}
+
+void GameMaster::SwitchPlayer(int posDX) {
+    if (!roles) return;
+    const int index = PlayerRowPosition() + posDX;
     if (index < 0 || index >= static_cast<int>(roles->size())) return;
     eng::Prefs::SetInt("ChosenHero", index);
     eng::Prefs::Save();
@@ -408,9 +407,7 @@ bool GameMaster::StartBattle() {
         return false;
     }
 
-    BattleRewards.clear();
-    BattleRewardsCount.clear();
-    ledgerCopy.clear();
+    ClearLedger();
     heroPower = std::make_shared<HeroPower>(hero);
     for (const auto& ref : std::vector<eng::Ref<eng::GameObject>>(Roles)) {
         Role* r = RoleOf(ref);
@@ -547,6 +544,12 @@ void GameMaster::PauseGame(bool paused) { onPauseToggle(paused); }
 
 // ---- rewards and stages ------------------------------------------------------------------------
 
+void GameMaster::ClearLedger() {
+    BattleRewards.clear();
+    BattleRewardsCount.clear();
+    ledgerCopy.clear();
+}
+
 void GameMaster::AddBattleReward(Role* damageDealer, const Common::Reward& reward) {
     if (!damageDealer || damageDealer->Side != RoleSide::Player) return;
     if (std::int32_t* amount = BattleRewards.get(reward.type)) {
@@ -607,9 +610,7 @@ void GameMaster::ExitBattle() {
     }
     // The experience lives only in the hero record: one more save puts everything on disk.
     if (credited) account.Save();
-    BattleRewards.clear();
-    BattleRewardsCount.clear();
-    ledgerCopy.clear();
+    ClearLedger();
     inBattle_ = false;
 
     if (UIPrepare* p = uiPrepare.Get()) p->gameObject().SetActive(true);

@@ -161,6 +161,9 @@ public:
     void NotificationChannelRegister();
     void SendSystemNotification(const std::string& title, const std::string& body, std::int64_t fireUnixMillis);
 
+    // The controlled hero's place among the row's player units (0 when it is not there).
+    int PlayerRowPosition() const;
+
     // ---- state for screens, autoplay and tests
     bool InBattle() const { return inBattle_; }
     bool RowReady() const { return rowReady_; }
@@ -175,6 +178,7 @@ public:
 
 private:
     void InstallHooks();
+    static void ClearLedger();
     eng::GameObject* PlaceUnit(const RoleData& data, float x);
     bool BuyBread();
 

@@ -12,14 +12,13 @@ const std::optional<std::vector<std::uint32_t>>* ListOf(const Server::UserStage*
         default: return nullptr;
     }
 }
+} // namespace
 
-// The highest existing group id in [low, s].
-int ExistingAtOrBelow(int s, int low, const WaveTable& waves) {
-    for (int id = s; id >= low; --id)
+int StageProgress::ExistingAtOrBelow(int id, int low, const WaveTable& waves) {
+    for (; id >= low; --id)
         if (waves.get(id)) return id;
     return 0;
 }
-} // namespace
 
 int StageProgress::Cleared(const Server::UserStage* stage, int difficulty) {
     const auto* list = ListOf(stage, difficulty);

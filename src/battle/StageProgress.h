@@ -23,6 +23,8 @@ struct StageProgress {
     static int Cleared(const Server::UserStage* stage, int difficulty);
     // The frontier group id of a difficulty; 0 for a difficulty other than 1, 2 or 3.
     static int Frontier(const Server::UserStage* stage, int difficulty);
+    // The highest existing group id in [low, id], or 0 when there is none.
+    static int ExistingAtOrBelow(int id, int low, const WaveTable& waves);
     // Appends one star to the difficulty's list.
     static void AddStar(Server::UserStage& stage, int difficulty);
     // The stage the next battle plays, from the stored choice ("SelectedStage",

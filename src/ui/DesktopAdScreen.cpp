@@ -29,9 +29,7 @@ void DesktopAdScreen::Close() {
     if (remaining_ > 0 || closed_) return;
     closed_ = true;
     auto watched = std::move(watched_);
-    eng::GameObject* root = &gameObject();
-    while (root->transform().Parent()) root = &root->transform().Parent()->gameObject();
-    eng::World::Destroy(root);
+    eng::World::Destroy(&transform().Root()->gameObject());
     if (watched) watched();
 }
 

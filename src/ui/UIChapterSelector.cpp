@@ -31,17 +31,10 @@ const Server::UserStage* Progress() {
     return a.Data ? a.Data->userStage.get() : nullptr;
 }
 
-// The group id the difficulty's next stage would have (0 entries count for difficulty 0).
+// The group id the difficulty's next stage would have (no entries, so group 1, for difficulty 0).
 int NextId(int difficulty) {
-    const int n = StageProgress::Cleared(Progress(), difficulty);
-    return difficulty == 3 ? n + StageProgress::kEpicFirstGroup : n + 1;
-}
-
-// The highest existing group id from `id` down to `lowest`, or 0 when there is none.
-int LastExisting(const WaveTable& waves, int id, int lowest) {
-    for (; id >= lowest; --id)
-        if (waves.find(id) != waves.end()) return id;
-    return 0;
+    const int frontier = StageProgress::Frontier(Progress(), difficulty);
+    return frontier > 0 ? frontier : 1;
 }
 
 void SetLock(eng::Toggle* t, bool usable) {
@@ -142,7 +135,7 @@ void UIChapterSelector::FillChapters(int difficulty) {
     const int lowest = epic ? StageProgress::kEpicFirstGroup : 1;
     // The frontier, or below it the last group that exists: a fully cleared difficulty's
     // frontier names no group.
-    const int last = LastExisting(waves, NextId(difficulty), lowest);
+    const int last = StageProgress::ExistingAtOrBelow(NextId(difficulty), lowest, waves);
     if (last == 0) return;
     const int newest = waves.find(last)->second.Chapter;
     for (int id = last; id >= lowest; --id) {
@@ -205,7 +198,7 @@ void UIChapterSelectItem::Init(const WaveGroup& waveGroup, eng::GameObject* pare
     int total = 0;
     for (const auto& [id, g] : DataManager::Instance().Waves())
         if (g.Chapter == waveGroup.Chapter) ++total;
-    const int done = (stageDifficulty == 0 ? 1 : NextId(stageDifficulty)) - waveGroup.ID;
+    const int done = NextId(stageDifficulty) - waveGroup.ID;
     SetText(stageInfo, ProgressText(done, total));
     SetText(stageCost, "Cost: <sprite name=\"Icon_Bread\">" + std::to_string(waveGroup.ExpReward));
 }

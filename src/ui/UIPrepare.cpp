@@ -95,15 +95,7 @@ void UIPrepare::Init() {
     }
 
     // The arrows: the controlled hero's place among the row's player units.
-    int i = 0, pos = 0;
-    if (GameMaster::roles)
-        for (const auto& ref : *GameMaster::roles) {
-            const eng::GameObject* o = ref.Get();
-            const Role* r = o ? o->GetComponent<Role>() : nullptr;
-            if (!r || r->Side != RoleSide::Player) continue;
-            if (o == gm->Player.Get()) pos = i;
-            ++i;
-        }
+    const int pos = gm->PlayerRowPosition();
     const int count = GameMaster::roles ? static_cast<int>(GameMaster::roles->size()) : 0;
     Show(previousHeroButton, pos != 0);
     Show(nextHeroButton, pos + 1 != count);
