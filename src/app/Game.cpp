@@ -13,6 +13,7 @@
 #include "app/StageRun.h"
 #include "app/Scenes.h"
 #include "engine/app/AppHost.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -66,6 +67,7 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
         for (const auto& [key, value] : wall.items()) s[key] = value;
     }
     if (eng::Json account = AccountSummary(); !account.is_null()) s["account"] = std::move(account);
+    s["audio"] = eng::audio::AudioService::Summary();
     std::ofstream out(file, std::ios::trunc);
     out << s.dump(2) << "\n";
     return static_cast<bool>(out);
