@@ -68,6 +68,7 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     }
     if (eng::Json account = AccountSummary(); !account.is_null()) s["account"] = std::move(account);
     s["audio"] = eng::audio::AudioService::Summary();
+    s["wall_audio"] = eng::audio::AudioService::WallSummary();
     std::ofstream out(file, std::ios::trunc);
     out << s.dump(2) << "\n";
     return static_cast<bool>(out);

@@ -62,7 +62,8 @@ TEST(AudioRun, AFightAndAStageClearPlayTheirEffects) {
 }
 
 TEST(AudioRun, TheSameRunAsksForTheSameSounds) {
-    // What the game asks for follows the simulation; only the cap depends on the real time.
+    // What the game asks for follows the simulation; only the cap ("wall_audio") depends on the
+    // real time.
     eng::Json first;
     for (int i = 0; i < 2; ++i) {
         const std::string dir = wgtest::TempDir("audio-same-" + std::to_string(i));
@@ -70,10 +71,10 @@ TEST(AudioRun, TheSameRunAsksForTheSameSounds) {
                                             "/u --summary " + dir + "/s.json");
         ASSERT_EQ(r.code, 0) << r.output;
         const eng::Json a = AudioOf(dir + "/s.json");
-        if (i == 0) first = a["by_name"];
-        else EXPECT_EQ(a["by_name"], first);
+        if (i == 0) first = a;
+        else EXPECT_EQ(a, first);
     }
-    EXPECT_FALSE(first.empty());
+    EXPECT_FALSE(first["by_name"].empty());
 }
 
 TEST(AudioRun, ARecordingOfAShortBattleIsNotSilent) {
@@ -84,6 +85,8 @@ TEST(AudioRun, ARecordingOfAShortBattleIsNotSilent) {
                                                    " --user-dir " + dir + "/u --summary " + dir + "/s.json");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_EQ(AudioOf(dir + "/s.json")["driver"], "disk");
+    const eng::Json wall = eng::Json::parse(Slurp(dir + "/s.json"))["wall_audio"];
+    EXPECT_GT(wall["effects_started"].get<int>(), 0) << wall.dump();
     std::ifstream in(raw, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // 16-bit stereo at 44100 Hz: the disk driver writes in real time, a fraction of a second at least.

@@ -222,6 +222,7 @@ void AudioService::PlaySound(std::string_view name) {
         ++s.stats.effectsMissing;
         return;
     }
+    ++s.stats.effectsPlayed;
     const bool game = where == Channel::Effects;
     const int first = game ? kFirstEffect : kFirstInterface, last = game ? kFirstInterface : kChannels;
     int copies = 0;
@@ -243,7 +244,7 @@ void AudioService::PlaySound(std::string_view name) {
     if (Mix_PlayChannel(ch, chunk, 0) < 0) return;
     if (game && s.effectsPaused) Mix_Pause(ch);  // heard when the game runs again
     s.owner[ch] = key;
-    ++s.stats.effectsPlayed;
+    ++s.stats.effectsStarted;
 }
 
 void AudioService::PlayMusic(std::string_view name) {
@@ -358,7 +359,6 @@ Json AudioService::Summary() {
     const State& s = S();
     Json j = Json::object();
     j["effects_played"] = s.stats.effectsPlayed;
-    j["effects_capped"] = s.stats.effectsCapped;
     j["effects_missing"] = s.stats.effectsMissing;
     j["music_started"] = s.stats.tracks.size();
     j["music"] = s.stats.tracks;
@@ -366,6 +366,14 @@ Json AudioService::Summary() {
     for (const auto& [name, n] : s.stats.byName) names[name] = n;
     j["by_name"] = std::move(names);
     j["driver"] = s.driver;
+    return j;
+}
+
+Json AudioService::WallSummary() {
+    const State& s = S();
+    Json j = Json::object();
+    j["effects_started"] = s.stats.effectsStarted;
+    j["effects_capped"] = s.stats.effectsCapped;
     return j;
 }
 

@@ -65,7 +65,8 @@ std::vector<int16_t> Resample(const int16_t* samples, size_t frames, int channel
 class AudioService {
 public:
     struct Stats {
-        int effectsPlayed = 0;   // effects and interface sounds started
+        int effectsPlayed = 0;   // effects and interface sounds asked for that exist
+        int effectsStarted = 0;  // of those, the ones the cap let through
         int effectsCapped = 0;   // dropped for the cap on copies
         int effectsMissing = 0;  // requests for a sound that does not exist
         std::map<std::string, int> byName;
@@ -95,11 +96,12 @@ public:
     static const std::string& currentMusic();
     static int playing(std::string_view name);  // copies of that effect playing now
     static const Stats& stats();
-    // {"effects_played", "effects_capped", "effects_missing", "music_started", "music": [...],
-    //  "by_name": {...}, "driver"}. "by_name" counts the requests that reached the service, the
-    // same in every run of the same inputs; what the cap dropped depends on the real time a run
-    // takes (a headless run goes faster than sounds play).
+    // {"effects_played", "effects_missing", "music_started", "music": [...], "by_name": {...},
+    //  "driver"}: what the game asked for, the same in every run of the same inputs.
     static Json Summary();
+    // {"effects_started", "effects_capped"}: what the cap on copies let through depends on the real
+    // time a run takes (a headless run goes faster than sounds play), like the other wall figures.
+    static Json WallSummary();
 };
 
 } // namespace eng::audio

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include "engine/app/AppHost.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Application.h"
@@ -105,7 +108,8 @@ TEST_F(AudioServiceTest, CopiesOfOneEffectAreCappedOthersStillPlay) {
     // Another effect is not held back by the first one's cap.
     eng::audio::Play("Audio/Deaths/Grunt");
     EXPECT_EQ(AudioService::playing("Audio/Deaths/Grunt"), 1);
-    EXPECT_EQ(AudioService::stats().effectsPlayed, eng::audio::kMaxCopies + 1);
+    EXPECT_EQ(AudioService::stats().effectsStarted, eng::audio::kMaxCopies + 1);
+    EXPECT_EQ(AudioService::stats().effectsPlayed, eng::audio::kMaxCopies + 3) << "asked for, over the cap or not";
 }
 
 TEST(AudioResample, PitchChangesTheLengthAndInterpolates) {
@@ -180,6 +184,32 @@ TEST_F(AudioServiceTest, MusicCrossfadesAndDucks) {
     const eng::Json s = AudioService::Summary();
     EXPECT_EQ(s["music_started"], 2);
     EXPECT_EQ(s["driver"], "dummy");
+}
+
+TEST_F(AudioServiceTest, TheHostStartsTheServiceAndAWindowWithoutFocusLowersTheMusic) {
+    eng::AppConfig config;
+    config.headless = true;
+    config.width = 64;
+    config.height = 64;
+    {
+        eng::AppHost host(config);
+        ASSERT_TRUE(host.Ok());
+        ASSERT_TRUE(AudioService::running());
+        eng::audio::Play(wg::sound::kMenuMusic);
+        Run(eng::audio::kCrossfadeSeconds + 0.1f);
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        host.HandleEvent(e);
+        Run(eng::audio::kDuckSeconds + 0.1f);
+        EXPECT_NEAR(AudioService::musicLevel(), eng::audio::kDuckLevel, 1e-4);
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        host.HandleEvent(e);
+        Run(eng::audio::kDuckSeconds + 0.1f);
+        EXPECT_FLOAT_EQ(AudioService::musicLevel(), 1.f);
+    }
+    EXPECT_FALSE(AudioService::running()) << "the host stops it with SDL";
+    EXPECT_FALSE(eng::audio::request);
 }
 
 TEST_F(AudioServiceTest, MissingSoundIsReportedOnceAndPlaysNothing) {
