@@ -87,6 +87,7 @@ struct State {
     Uint16 format = 0;
     std::unordered_map<std::string, std::unique_ptr<Sound>> sounds;  // null: missing, logged once
     std::array<std::string, kChannels> owner;
+    std::array<float, kChannels> pitch{};
     std::array<Track, kMusicChannels> music;
     int currentSlot = -1;
     std::string current;
@@ -239,11 +240,13 @@ void AudioService::PlaySound(std::string_view name) {
         if (ch < 0) return;
         Mix_HaltChannel(ch);
     }
-    Mix_Chunk* chunk = sound->variants[sound->next++ % sound->variants.size()].get();
+    const size_t variant = sound->next++ % sound->variants.size();
+    Mix_Chunk* chunk = sound->variants[variant].get();
     Mix_Volume(ch, s.volumes.effects);
     if (Mix_PlayChannel(ch, chunk, 0) < 0) return;
     if (game && s.effectsPaused) Mix_Pause(ch);  // heard when the game runs again
     s.owner[ch] = key;
+    s.pitch[ch] = kPitchSteps[variant];
     ++s.stats.effectsStarted;
 }
 
@@ -343,6 +346,15 @@ int AudioService::playing(std::string_view name) {
     for (int ch = kFirstEffect; ch < kChannels; ++ch)
         if (s.owner[ch] == name && Mix_Playing(ch)) ++n;
     return n;
+}
+
+std::vector<float> AudioService::pitchesPlaying(std::string_view name) {
+    const State& s = S();
+    std::vector<float> out;
+    if (!s.open) return out;
+    for (int ch = kFirstEffect; ch < kChannels; ++ch)
+        if (s.owner[ch] == name && Mix_Playing(ch)) out.push_back(s.pitch[ch]);
+    return out;
 }
 
 int AudioService::pausedEffects() {

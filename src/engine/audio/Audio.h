@@ -95,6 +95,8 @@ public:
     static float musicLevel();           // the music's current level, 0..1 of its volume, with the duck
     static const std::string& currentMusic();
     static int playing(std::string_view name);  // copies of that effect playing now
+    // The pitches (kPitchSteps) of the copies of that effect playing now, in channel order.
+    static std::vector<float> pitchesPlaying(std::string_view name);
     static const Stats& stats();
     // {"effects_played", "effects_missing", "music_started", "music": [...], "by_name": {...},
     //  "driver"}: what the game asked for, the same in every run of the same inputs.

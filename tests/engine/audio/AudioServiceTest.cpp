@@ -4,6 +4,7 @@
 // has its file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -105,6 +106,12 @@ TEST_F(AudioServiceTest, CopiesOfOneEffectAreCappedOthersStillPlay) {
     EXPECT_EQ(AudioService::playing(kLong), eng::audio::kMaxCopies);
     EXPECT_EQ(AudioService::stats().effectsCapped, 2);
     EXPECT_EQ(AudioService::stats().byName.at(kLong), eng::audio::kMaxCopies + 2) << "every request is counted";
+    // Each copy at its own pitch, so repeats do not sound the same.
+    std::vector<float> pitches = AudioService::pitchesPlaying(kLong);
+    std::sort(pitches.begin(), pitches.end());
+    std::vector<float> steps(eng::audio::kPitchSteps.begin(), eng::audio::kPitchSteps.end());
+    std::sort(steps.begin(), steps.end());
+    EXPECT_EQ(pitches, steps);
     // Another effect is not held back by the first one's cap.
     eng::audio::Play("Audio/Deaths/Grunt");
     EXPECT_EQ(AudioService::playing("Audio/Deaths/Grunt"), 1);
