@@ -2,7 +2,8 @@
 // SDL's audio thread): a frame's update with the music and a dozen effects playing, a busy battle
 // frame that also asks for six effects (most of them over the cap on copies), the first request of
 // an effect (its file decoded and its pitch variants made), and a change of music (a loop decoded).
-// Prints BENCH lines beside the frame budget.
+// The game preloads every effect at start (the preload's cost is measured too), so the first
+// request only counts for an effect that was left out. Prints BENCH lines beside the frame budget.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,14 @@ int main() {
     for (const std::string& s : all)
         if (eng::audio::ChannelOf(s) != eng::audio::Channel::Music) effects.push_back(s);
 
-    // First requests: every effect once, decoded and resampled on the spot.
+    // What the game does at start: every effect decoded; then it starts again, cold.
+    auto p0 = Clock::now();
+    AudioService::Preload(effects);
+    const double preloadMs = Ms(Clock::now() - p0);
+    AudioService::Stop();
+    AudioService::Start(true);
+
+    // First requests without the preload: every effect once, decoded and resampled on the spot.
     double firstWorst = 0, firstTotal = 0;
     for (const std::string& e : effects) {
         const auto t0 = Clock::now();
@@ -69,8 +77,9 @@ int main() {
     }
     const double busyMs = Ms(Clock::now() - t0) / kFrames;
 
-    std::printf("BENCH audio.update_ms %.4f ms\n", updateMs);
-    std::printf("BENCH audio.busy_frame_ms %.4f ms\n", busyMs);
+    std::printf("BENCH audio.update_us %.3f us\n", updateMs * 1000);
+    std::printf("BENCH audio.busy_frame_us %.3f us\n", busyMs * 1000);
+    std::printf("BENCH audio.preload_all_effects_ms %.3f ms\n", preloadMs);
     std::printf("BENCH audio.first_request_mean_ms %.3f ms\n", firstTotal / double(effects.size()));
     std::printf("BENCH audio.first_request_worst_ms %.3f ms\n", firstWorst);
     std::printf("BENCH audio.music_change_worst_ms %.3f ms\n", musicWorst);

@@ -21,6 +21,7 @@
 #include "engine/serial/Json.h"
 #include "engine/core/Time.h"
 #include "runtime/Local.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -115,6 +116,7 @@ int RunGame(int argc, char** argv) {
         return 1;
     }
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
+    eng::audio::AudioService::Preload(sound::AllSounds());
 
     RegisterScenes(engine);
     if (opt.sandbox) {

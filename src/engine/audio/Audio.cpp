@@ -208,6 +208,12 @@ void AudioService::Stop() {
 bool AudioService::running() { return S().open; }
 std::string AudioService::driver() { return S().driver; }
 
+void AudioService::Preload(const std::vector<std::string>& names) {
+    if (!S().open) return;
+    for (const std::string& name : names)
+        if (ChannelOf(name) != Channel::Music) LoadSound(name);
+}
+
 void AudioService::PlaySound(std::string_view name) {
     State& s = S();
     if (!s.open || name.empty()) return;

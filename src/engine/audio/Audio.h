@@ -80,6 +80,9 @@ public:
     static bool running();
     static std::string driver();  // the SDL audio driver in use; empty when silent
 
+    // Decodes these effects now (and makes their pitch variants), so their first request in a
+    // battle does not stall a frame. Music is left out: a loop is decoded when it starts.
+    static void Preload(const std::vector<std::string>& names);
     static void PlaySound(std::string_view name);
     static void PlayMusic(std::string_view name);
     static void SetDuck(std::string_view reason, bool on);

@@ -225,6 +225,8 @@ TEST_F(AudioServiceTest, MissingSoundIsReportedOnceAndPlaysNothing) {
         if (level == eng::LogLevel::Error) errors.emplace_back(m);
     });
     ASSERT_TRUE(AudioService::Start(true));
+    AudioService::Preload({"Audio/Nothing/Here", wg::sound::kHitNormal});  // the start's preload finds it missing
+    EXPECT_EQ(errors.size(), 1u);
     eng::audio::Play("Audio/Nothing/Here");
     eng::audio::Play("Audio/Nothing/Here");
     eng::audio::Play("../outside");
