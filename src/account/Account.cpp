@@ -10,6 +10,8 @@
 #include "engine/serial/Errors.h"
 #include "runtime/Debug.h"
 #include "runtime/Local.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -254,6 +256,7 @@ bool Account::Save() {
 }
 
 void Account::ShowTip(const std::string& text) const {
+    eng::audio::Play(sound::kRefuse);  // every tip says a payment was refused
     if (Hooks.quickTip) Hooks.quickTip(text);
 }
 
@@ -286,6 +289,7 @@ bool Account::AddGem(std::int32_t amount) {
     }
     Data->gem = SaturateInt32(next);
     Data->gemCount = CheckValue(Data->gem);
+    if (amount < 0) eng::audio::Play(sound::kPurchase);
     Save();
     onGemChanged(Data->gem);
     return true;
@@ -301,6 +305,7 @@ bool Account::AddGold(std::int32_t amount) {
     }
     Data->money = next;
     Data->moneyCount = CheckValue(Data->money);
+    if (amount < 0) eng::audio::Play(sound::kPurchase);
     Save();
     onCoinChanged(SaturateInt32(Data->money));
     return true;
@@ -316,6 +321,7 @@ bool Account::AddRune(std::int32_t amount) {
     }
     Data->rune = SaturateInt32(next);
     Data->runeCount = CheckValue(Data->rune);
+    if (amount < 0) eng::audio::Play(sound::kPurchase);
     Save();
     onRuneChanged(Data->rune);
     return true;

@@ -13,6 +13,7 @@
 #include "app/StageRun.h"
 #include "app/Scenes.h"
 #include "engine/app/AppHost.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -20,6 +21,7 @@
 #include "engine/serial/Json.h"
 #include "engine/core/Time.h"
 #include "runtime/Local.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -66,6 +68,8 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
         for (const auto& [key, value] : wall.items()) s[key] = value;
     }
     if (eng::Json account = AccountSummary(); !account.is_null()) s["account"] = std::move(account);
+    s["audio"] = eng::audio::AudioService::Summary();
+    s["wall_audio"] = eng::audio::AudioService::WallSummary();
     std::ofstream out(file, std::ios::trunc);
     out << s.dump(2) << "\n";
     return static_cast<bool>(out);
@@ -112,6 +116,7 @@ int RunGame(int argc, char** argv) {
         return 1;
     }
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
+    eng::audio::AudioService::Preload(sound::AllSounds());
 
     RegisterScenes(engine);
     if (opt.sandbox) {

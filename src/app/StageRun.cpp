@@ -17,6 +17,8 @@
 #include "engine/render/Camera.h"
 #include "runtime/Debug.h"
 #include "waves/EnemySpawner.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 #include "waves/WaveCompiler.h"
 
 namespace wg {
@@ -149,6 +151,7 @@ bool BeginStageRun(const StageRunSetup& setup) {
     st.warner = spawner->gameObject().GetComponent<EnemyWarner>();
     spawner->SetStage(setup.stage, setup.difficulty);
     spawner->Init();
+    eng::audio::Play(sound::BattleMusic(chapter));
     eng::World::Create("StageRunWatch")->AddComponent<StageRunWatch>();
     return true;
 }

@@ -39,6 +39,8 @@
 #include "ui/UIPowerWheel.h"
 #include "ui/UIPrepare.h"
 #include "waves/EnemySpawner.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -71,6 +73,7 @@ Role* RoleOf(const eng::Ref<eng::GameObject>& ref) {
 }
 
 void ShowTooltip(const std::string& text) {
+    eng::audio::Play(sound::kRefuse);  // the tooltips say why something was refused
     if (BattleScreens::tooltip) BattleScreens::tooltip(text);
     else Debug::Log("Tooltip: " + text);
 }
@@ -115,6 +118,7 @@ void GameMaster::Start() {
     if (!camShake) Debug::LogError("No CameraShake script found on GM object.");
     if (eng::GameObject* cam = cameraMain.Get()) camFollow = eng::Ref<Camera2DFollow>(cam->GetComponent<Camera2DFollow>());
     if (Camera2DFollow* f = camFollow.Get()) f->SetMenuMode();
+    eng::audio::Play(sound::kMenuMusic);
     if (eng::GameObject* w = uiWave.Get()) enemySpawner = eng::Ref<EnemySpawner>(w->GetComponent<EnemySpawner>());
     if (!enemySpawner) Debug::LogError("GameMaster: the wave object carries no enemy spawner; battles cannot start");
     ObjectPoolManager::Init();
@@ -434,6 +438,7 @@ bool GameMaster::StartBattle() {
     }
     if (eng::GameObject* combo = uiCombo.Get()) combo->SetActive(false);
     if (Camera2DFollow* f = camFollow.Get()) f->SetWaitingMode();
+    eng::audio::Play(sound::BattleMusic(group->Chapter));
     Debug::Log("Battle started: stage " + std::to_string(battleStage_) + ", difficulty " + std::to_string(battleDifficulty_) +
                ", bread " + std::to_string(cost));
     return true;
@@ -618,6 +623,7 @@ void GameMaster::ExitBattle() {
     if (UIBattle* b = uiBattle.Get()) b->gameObject().SetActive(false);
     StartRoutine(SpawnAccountHeroes());
     if (Camera2DFollow* f = camFollow.Get()) f->SetMenuMode();
+    eng::audio::Play(sound::kMenuMusic);
 }
 
 void GameMaster::SetBattleStage(const WaveGroup& waveGroup, int difficulty) {

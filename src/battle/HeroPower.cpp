@@ -2,6 +2,8 @@
 
 #include "combat/Role.h"
 #include "runtime/Debug.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -43,6 +45,7 @@ void HeroPower::AddPower(float gained) {
     }
     if (amount >= threshold) {
         level += 1;
+        eng::audio::Play(sound::kPowerLevelUp);
         onPowerUpLevel();
         amount -= threshold;
         // The fill is measured against the level just reached, so a large excess shows above 1
@@ -56,6 +59,7 @@ void HeroPower::AddPower(float gained) {
 void HeroPower::AddLevel() {
     level += 1;
     if (level > kTopLevel) fillLevel = 1;
+    eng::audio::Play(sound::kPowerLevelUp);
     onPowerUpLevel();
 }
 

@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "runtime/ObjectPoolManager.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -41,6 +43,7 @@ void CoinObject::OnTriggerEnter2D(eng::Collider2D& other) {
     const Common::Reward r = *reward;
     reward.reset();
     bornTime = eng::Time::time() + pickupTime;
+    eng::audio::Play(sound::LootSound(r.type));
     using enum Common::REWARD_TYPE;
     auto credit = [collector](const Common::Reward& what) {
         if (CombatHooks::addBattleReward) CombatHooks::addBattleReward(collector, what);

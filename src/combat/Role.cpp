@@ -22,6 +22,8 @@
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "runtime/UtilRandom.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -140,6 +142,7 @@ void Role::ApplyMaterial(const std::shared_ptr<eng::Material>& m) {
 
 void Role::Popup(float value, int direction, PopupType type) {
     if (CombatHooks::popupCreate) CombatHooks::popupCreate(value, this, direction, type);
+    eng::audio::Play(sound::HitSound(type));
 }
 
 // ---- setup -------------------------------------------------------------------------------------
@@ -447,6 +450,7 @@ DamageResult Role::DamageRole(InjuryType type, float damage, Role* damageDealer)
         roleState.Immune = 0;
         roleState.Immobilized = 0;
         if (eng::Animator* a = RoleAnimator()) a->SetTrigger("Death");
+        eng::audio::Play(sound::DeathSound(Side == RoleSide::Player, Config.IsBoss));
         DropRewards(damageDealer);
         BeginUnspawn(false);
         if (CombatHooks::onKillRoleToggle) CombatHooks::onKillRoleToggle(*this);

@@ -17,6 +17,8 @@
 #include "skills/IBullet.h"
 #include "skills/ISkillCaster.h"
 #include "skills/SkillHooks.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -160,6 +162,7 @@ eng::Routine Skill::Use() {
     if (stopWhenUse) SetUsingSkill(ownerController, lastCastEndTime);
     if (!interruptable) SetUsingSkillUninterruptable(ownerController, lastCastEndTime);
     if (SkillHooks::skillCast) SkillHooks::skillCast(*this);
+    eng::audio::Play(sound::SkillSound(o->ID(), skillName, !BulletFX.empty()));
     co_await eng::WaitForSeconds{Delay};
     HitMoment();
 }

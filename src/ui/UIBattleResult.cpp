@@ -17,6 +17,8 @@
 #include "runtime/ObjectPoolManager.h"
 #include "ui/RewardedAdButton.h"
 #include "waves/EnemySpawner.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -32,6 +34,7 @@ eng::GameObject& PooledRoot(eng::GameObject& o) {
 void UIBattleResult::OnEnable() {
     foundTimeScale_ = eng::Time::timeScale();
     eng::Time::SetTimeScale(0);
+    eng::audio::Duck("result", true);
     const GameMaster* gm = GameMaster::gm.Get();
     const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
     if (const WaveGroup* g = s ? DataManager::Instance().Waves().get(s->currentLevelID) : nullptr)
@@ -43,7 +46,10 @@ void UIBattleResult::OnEnable() {
 }
 
 // The time scale found when the screen opened comes back (a finish still slowed, say).
-void UIBattleResult::OnDisable() { eng::Time::SetTimeScale(foundTimeScale_); }
+void UIBattleResult::OnDisable() {
+    eng::Time::SetTimeScale(foundTimeScale_);
+    eng::audio::Duck("result", false);
+}
 
 void UIBattleResult::Init(BattleResult result) {
     result_ = result;
@@ -53,6 +59,7 @@ void UIBattleResult::Init(BattleResult result) {
         if (auto* button = ads->GetComponent<RewardedAdButton>())
             button->MyRewardType = won ? RewardType::DoubleReward : RewardType::Resurrect;
     if (eng::Animator* a = battleResult.Get()) a->SetTrigger(won ? "Won" : "Lose");
+    eng::audio::Play(won ? sound::kVictory : sound::kDefeat);
     Debug::Log(std::string("Battle result: ") + (won ? "won" : "lost"));
 }
 

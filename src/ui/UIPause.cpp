@@ -16,6 +16,7 @@
 #include "runtime/LocalizationManager.h"
 #include "ui/BattleHud.h"
 #include "waves/EnemySpawner.h"
+#include "engine/audio/Audio.h"
 
 namespace wg {
 
@@ -42,6 +43,7 @@ void UIPause::OnEnable() {
     foundTimeScale_ = eng::Time::timeScale();
     frozen_ = true;
     eng::Time::SetTimeScale(0);
+    eng::audio::Duck("pause", true);
     ShowControls(false);
     GameMaster* gm = GameMaster::gm.Get();
     if (!spawner && gm) spawner = gm->enemySpawner;
@@ -67,6 +69,7 @@ void UIPause::OnEnable() {
 void UIPause::OnDisable() {
     if (!frozen_) return;
     frozen_ = false;
+    eng::audio::Duck("pause", false);
     // Another freeze or a slow finish may have been running when the screen opened.
     eng::Time::SetTimeScale(foundTimeScale_);
 }

@@ -12,6 +12,8 @@
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "ui/UIPowerUp.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -89,10 +91,12 @@ eng::Routine UIPowerWheel::Spin() {
         if (eng::ScrollRect* s = powerScroll[i].Get()) s->SetVerticalNormalizedPosition(0);
         run[i] = true;
     }
+    eng::audio::Play(sound::kWheelSpin);
 }
 
 void UIPowerWheel::StopReel(int i) {
     run[i] = false;
+    eng::audio::Play(sound::kWheelStop);
     if (eng::ScrollRect* s = powerScroll[i].Get()) s->StopMovement();
     if (eng::Label* l = powerName[i].Get()) l->SetEnabled(true);
     if (eng::Button* b = powerButton[i].Get()) b->interactable = true;

@@ -16,6 +16,8 @@
 #include "engine/render/Camera.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
+#include "engine/audio/Audio.h"
+#include "runtime/SoundNames.h"
 
 namespace wg {
 
@@ -97,6 +99,7 @@ bool EnemySpawner::WaveCompleted() {
         if (cb) cb();
     if (Camera2DFollow* f = FollowCamera()) f->SetWaitingMode();
     ++stats.stagesCleared;
+    eng::audio::Play(sound::kStageClear);
     const WaveTable* waves = MutableWaves();
     const WaveGroup* current = waves ? waves->get(currentLevelID) : nullptr;
     const WaveGroup* next = waves ? waves->get(currentLevelID + 1) : nullptr;
@@ -126,7 +129,9 @@ void EnemySpawner::Update() {
         if (!WaveCompleted()) return;
     }
     if (waveCountdown > 0) {
+        const float before = waveCountdown;
         waveCountdown -= eng::Time::deltaTime();
+        if (CountdownTicks(before, waveCountdown)) eng::audio::Play(sound::kCountdown);
         return;
     }
     if (state != SpawnState::SPAWNING) {
@@ -139,6 +144,7 @@ void EnemySpawner::Update() {
             return;
         }
         if (Camera2DFollow* f = FollowCamera()) f->SetBattleMode();
+        eng::audio::Play(sound::kWaveStart);
         SpawnWave(*group);
     }
 }
@@ -182,6 +188,13 @@ eng::Routine EnemySpawner::SpawnRoutine(WaveGroup* group) {
         }
     }
     state = SpawnState::WAITING;
+}
+
+bool EnemySpawner::CountdownTicks(float before, float after) {
+    // The screen shows the whole seconds left plus one: a tick as it turns 3, 2 and 1.
+    const int shownBefore = static_cast<int>(std::floor(before)) + 1;
+    const int shownAfter = static_cast<int>(std::floor(after)) + 1;
+    return shownAfter < shownBefore && shownAfter >= 1 && shownAfter <= 3;
 }
 
 int EnemySpawner::SubstituteIndex(const std::string& heroType, bool boss, int randomIndex) {
@@ -317,6 +330,9 @@ void EnemyWarner::Update() {
             for (Role* r : eng::World::FindObjectsOfType<Role>()) look(&r->gameObject());
         }
     }
+    if ((left && !litLeft_) || (right && !litRight_)) eng::audio::Play(sound::kEdgeWarning);
+    litLeft_ = left;
+    litRight_ = right;
     leftLit += left;
     rightLit += right;
     if ((left || right) && firstLitFrame == 0) firstLitFrame = eng::Time::frameCount();

@@ -122,6 +122,9 @@ public:
     eng::GameObject* SpawnEnemy(WaveMonster& monster);
     // Index into Const::readyModels for a missing model of a role of `heroType`.
     static int SubstituteIndex(const std::string& heroType, bool boss, int randomIndex);
+    // True when the wave countdown going from `before` to `after` seconds passes a tick of the
+    // last three seconds.
+    static bool CountdownTicks(float before, float after);
     // The HP factor of a spawned enemy of `difficulty` (1 when unchanged).
     float HealthScale(int difficulty) const;
 
@@ -153,6 +156,11 @@ public:
     // Checks that lit each arrow, and the frame of the first lit check (0: none yet).
     int leftLit = 0, rightLit = 0;
     std::uint64_t firstLitFrame = 0;
+
+private:
+    bool litLeft_ = false, litRight_ = false;  // the last check's arrows: a warning sounds as one lights
+
+public:
 
     void Start() override;
     void Update() override;

@@ -7,6 +7,7 @@
 
 #include "account/AccountFixtures.h"
 #include "account/SaveCodec.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Prefs.h"
 
 namespace {
@@ -104,6 +105,20 @@ TEST_F(AccountTest, CurrencyRules) {
     EXPECT_EQ(coinEvents, (std::vector<std::int32_t>{100, 0}));
     // Every change reached the file.
     EXPECT_EQ(ReadSaveFile()->gem, 5);
+}
+
+TEST_F(AccountTest, SpendingSoundsAPurchaseARefusalSoundsNoMoney) {
+    Start();
+    std::vector<std::string> heard;
+    eng::audio::request = [&](std::string_view name) { heard.emplace_back(name); };
+    EXPECT_TRUE(acc.AddGold(50));   // loot coming in is no purchase
+    EXPECT_TRUE(acc.AddGold(-20));
+    EXPECT_FALSE(acc.AddGem(-1));
+    EXPECT_TRUE(acc.AddRune(3));
+    EXPECT_TRUE(acc.AddRune(-3));
+    EXPECT_FALSE(acc.AddRune(-1));
+    eng::audio::request = nullptr;
+    EXPECT_EQ(heard, (std::vector<std::string>{"Audio/UI/Purchase", "Audio/UI/Refuse", "Audio/UI/Purchase", "Audio/UI/Refuse"}));
 }
 
 TEST_F(AccountTest, AmountsBeyondInt32SaturateInsteadOfWrapping) {

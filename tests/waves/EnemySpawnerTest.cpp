@@ -15,6 +15,7 @@
 #include "data/Const.h"
 #include "data/DataManager.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -300,6 +301,31 @@ TEST_F(SpawnerTest, ClearedStageMovesOnInItsChapterAndTheLastOneWins) {
     EXPECT_FALSE(spawnerObj->ActiveSelf()) << "the spawner hides itself";
     EXPECT_EQ(endWaves, 2);
     EXPECT_EQ(spawner->stats.enemiesSpawned, 3);
+}
+
+TEST_F(SpawnerTest, CountdownWaveAndClearSoundInOrder) {
+    Plan({Group(1, 1, {{Monster(105, 1)}}), Group(2, 2, {{Monster(112, 1)}}, 5)});
+    MakeSpawner();
+    std::vector<std::string> heard;
+    eng::audio::request = [&](std::string_view name) {
+        if (name.starts_with("Audio/Battle/")) heard.emplace_back(name);
+    };
+    SpawnerHooks::battleWon = [] {};
+    Start(1, 1);  // a 5 s countdown: ticks at 3, 2 and 1 only
+    ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 20));
+    KillAll();
+    ASSERT_TRUE(RunUntil([&] { return !spawnerObj->ActiveSelf(); }, 10));
+    eng::audio::request = nullptr;
+    const std::string tick = "Audio/Battle/Countdown";
+    EXPECT_EQ(heard, (std::vector<std::string>{tick, tick, tick, "Audio/Battle/WaveStart", "Audio/Battle/StageClear"}));
+
+    struct Case {
+        float before, after;
+        bool ticks;
+    };
+    const Case cases[] = {{4.01f, 3.99f, false}, {3.01f, 2.99f, true}, {2.5f, 2.4f, false}, {1.01f, 0.99f, true},
+                          {0.01f, -0.01f, false}, {2.01f, 0.5f, true}};
+    for (const Case& c : cases) EXPECT_EQ(EnemySpawner::CountdownTicks(c.before, c.after), c.ticks) << c.before << " -> " << c.after;
 }
 
 TEST_F(SpawnerTest, MissingModelsAreReplacedOnceAndWrittenIntoThePlan) {

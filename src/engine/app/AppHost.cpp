@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/app/AppDesktop.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -32,6 +33,7 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
     sdlStarted_ = true;
     IMG_Init(IMG_INIT_PNG);
     Input::StartDevices();
+    if (config_.audio) audio::AudioService::Start(config_.headless);
     if (Application::SystemLanguage().empty()) Application::SetSystemLanguage(PreferredLanguage());
 
     int w = config_.width, h = config_.height;
@@ -93,6 +95,7 @@ AppHost::~AppHost() {
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdlStarted_) {
+        audio::AudioService::Stop();
         Input::StopDevices();
         IMG_Quit();
         SDL_Quit();
@@ -118,6 +121,7 @@ void AppHost::InstallHooks() {
     engine.AddPhaseHook(Phase::Gui, [self] {
         if (*self && (*self)->renderer_ && !(*self)->config_.drawLastFrameOnly)
             RenderPass::DrawImmediateLabels(*(*self)->renderer_);
+        if (*self) audio::AudioService::Update(Time::unscaledDeltaTime());
     });
 }
 
@@ -259,6 +263,9 @@ void AppHost::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateLetterbox();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EventSystem::Reset();
+        // The music steps back while the window is in the background.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            audio::Duck("focus", e.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

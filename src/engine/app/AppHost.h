@@ -6,6 +6,9 @@
 // and controllers live there). Headless frames last exactly 1/60 s and never sleep; windowed
 // frames take the real time between presents, paced by vsync.
 //
+// The host starts and stops the audio service with SDL and runs its frame after drawing; a window
+// that loses focus lowers the music until it has the focus again.
+//
 // Desktop habits (AppDesktop.h): F11 or Alt+Enter switches desktop fullscreen, remembered in the
 // preferences for the next start; F12 saves a screenshot into the user folder; losing focus, going
 // to the background or unplugging a game controller raises a pause request (never headless).
@@ -36,6 +39,8 @@ struct AppConfig {
     bool vsync = true;
     // Headless: frames are run without drawing; DrawNow draws the state reached (for a screenshot).
     bool drawLastFrameOnly = false;
+    // Opens the audio device (audio/Audio.h); headless, SDL's dummy driver unless SDL_AUDIODRIVER is set.
+    bool audio = true;
 };
 
 class AppHost {

@@ -5,6 +5,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TemplateCalls.h"
+#include "engine/audio/Audio.h"
 
 namespace eng {
 
@@ -24,7 +25,9 @@ void Button::OnPointerUp(PointerEventData&) {
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    audio::Play("Audio/UI/Click");
+    onClick.Invoke();
 }
 
 void Button::OnDisable() {

@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TemplateCalls.h"
+#include "engine/audio/Audio.h"
 
 namespace eng {
 
@@ -69,6 +70,7 @@ void Toggle::OnPointerClick(PointerEventData&) {
     // In a group that must keep one chosen, the chosen one stays on.
     if (isOn_)
         if (ToggleGroup* g = group(); g && g->IsActiveAndEnabled() && !g->allowSwitchOff) return;
+    audio::Play("Audio/UI/Toggle");
     SetIsOn(!isOn_);
 }
 
