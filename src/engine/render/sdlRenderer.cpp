@@ -26,6 +26,13 @@ namespace {
 // SDL_DestroyRenderer.
 uint32_t g_liveBackend = 0;
 
+RenderCounts g_counts;
+
+SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
+    ++g_counts.textures;
+    return SDL_CreateTextureFromSurface(r, s);
+}
+
 SDL_Surface* ToRgba(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -81,7 +88,7 @@ public:
         height_ = rgba->h;
         scale_ = scale;
         path_ = std::move(path);
-        texture_ = SDL_CreateTextureFromSurface(r, rgba);
+        texture_ = NewTexture(r, rgba);
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
@@ -113,7 +120,7 @@ public:
                 SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
                 if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
                     MirrorPixels(copy, flip);
-                    scaled_ = SDL_CreateTextureFromSurface(renderer_, copy);
+                    scaled_ = NewTexture(renderer_, copy);
                     if (scaled_) SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_BLEND);
                 }
                 SDL_FreeSurface(copy);
@@ -138,7 +145,7 @@ public:
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, surface_->format->format, 0);
         if (!copy) return nullptr;
         MirrorPixels(copy, flip);
-        slot = SDL_CreateTextureFromSurface(renderer_, copy);
+        slot = NewTexture(renderer_, copy);
         SDL_FreeSurface(copy);
         if (slot) SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
         return slot;
@@ -350,6 +357,7 @@ public:
         if (svg) {
             SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
             s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+            ++g_counts.rasters;
             if (rw) SDL_RWclose(rw);
             if (s) {
                 // However close the camera comes, a raster stays within a bounded size.
@@ -363,10 +371,12 @@ public:
                 SDL_FreeSurface(s);
                 rw = SDL_RWFromFile(file.c_str(), "rb");
                 s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+                ++g_counts.rasters;
                 if (rw) SDL_RWclose(rw);
             }
         } else {
             s = IMG_Load(file.c_str());
+            ++g_counts.rasters;
         }
         s = ToRgba(s);
         if (!s) {
@@ -549,6 +559,14 @@ private:
 };
 
 } // namespace
+
+RenderCounts SdlRenderCounts() { return g_counts; }
+
+std::string SdlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
 
 std::unique_ptr<Renderer> CreateSdlRenderer(SDL_Renderer* renderer, int width, int height, SDL_Texture* target,
                                             SDL_Surface* surface) {
