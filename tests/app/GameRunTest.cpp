@@ -31,6 +31,7 @@ TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
     EXPECT_EQ(summary["seed"], 7);
     EXPECT_EQ(summary["scene"], "Main");
     EXPECT_EQ(summary["renderer"], "software") << "headless runs draw in software";
+    EXPECT_NE(r.output.find("Renderer: software (software), screen 1920x1080"), std::string::npos) << r.output;
 
     std::vector<std::filesystem::path> logs;
     for (auto& e : std::filesystem::directory_iterator(dir + "/user/log")) logs.push_back(e.path());
@@ -43,7 +44,6 @@ TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
         ASSERT_NE(found, std::string::npos) << step << "\n" << log;
         at = found;
     }
-    EXPECT_NE(log.find("] Renderer: software (software), screen 1920x1080"), std::string::npos) << log;
     std::istringstream lines(log);
     std::string line;
     std::getline(lines, line);

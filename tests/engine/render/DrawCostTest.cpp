@@ -54,7 +54,8 @@ TEST_F(DrawCost, DrawsReachingTheScreenByACornerAreDrawn) {
         // Its rectangle lies wholly left of the screen; turned a quarter about its right end it
         // swings up onto the screen's left column.
         {"turned onto the screen", {-41, 100, 40, 20}, 90, {40, 10}, 3, 90},
-        {"turned by 45 degrees over the top", {100, -24, 40, 20}, 45, {20, 10}, 120, 1},
+        // Above the screen; turned by 45 degrees about its middle, its lowest corner reaches y 7.
+        {"turned by 45 degrees over the top", {100, -24, 40, 20}, 45, {20, 10}, 127, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
