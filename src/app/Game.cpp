@@ -54,9 +54,11 @@ void PrepareUserFolder(const std::string& dir) {
                            " cannot be written; this run keeps no saves, preferences or log file");
 }
 
-bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng::Engine& engine) {
+bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng::Engine& engine,
+                  const std::string& renderer) {
     eng::Json s = eng::Json::object();
     s["frames"] = frames;
+    s["renderer"] = renderer;
     s["seed"] = seed;
     s["scene"] = engine.ActiveSceneName();
     if (eng::Json sandbox = SandboxSummary(); !sandbox.empty()) s["sandbox"] = std::move(sandbox);
@@ -104,6 +106,7 @@ int RunGame(int argc, char** argv) {
     eng::AppConfig config;
     config.headless = opt.headless;
     config.drawLastFrameOnly = opt.headless && opt.noDraw;
+    config.renderer = opt.renderer;
     if (opt.windowWidth > 0) {
         // The canvases scale by the screen's height, so a wider screen gives the HUD more room
         // at the sides rather than black bars.
@@ -136,7 +139,7 @@ int RunGame(int argc, char** argv) {
         eng::Console::Error("Cannot write the screenshot " + opt.screenshot);
         code = code ? code : 1;
     }
-    if (!opt.summary.empty() && !WriteSummary(opt.summary, frames, seed, engine)) {
+    if (!opt.summary.empty() && !WriteSummary(opt.summary, frames, seed, engine, host.RendererName())) {
         eng::Console::Error("Cannot write the summary " + opt.summary);
         code = code ? code : 1;
     }

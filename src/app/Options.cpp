@@ -65,6 +65,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
                           ->check([](const std::string& v) {
                               return ParseWindowSize(v) ? std::string() : std::string("expected WxH, each side 320 to 8192");
                           });
+    app.add_option("--renderer", out.renderer,
+                   "SDL renderer a window draws with (opengl, opengles2, vulkan, software, ...); default: the GPU's, "
+                   "else software. Headless runs always draw in software");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

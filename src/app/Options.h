@@ -28,6 +28,7 @@ struct Options {
     int difficulty = 1;  // 1 Normal, 2 Elite, 3 Epic
     // The screen size (both the logical screen and the first window); 0: the defaults.
     int windowWidth = 0, windowHeight = 0;
+    std::string renderer;  // the SDL render driver a window asks for; empty: the GPU's, else software
 };
 
 // Parses argv. Returns the exit code to stop with (0 after --help or --version, 2 for a bad

@@ -30,6 +30,8 @@ TEST(GameRun, HeadlessRunBootsIntoMainAndWritesScreenshotLogAndSummary) {
     EXPECT_EQ(summary["frames"], 120);
     EXPECT_EQ(summary["seed"], 7);
     EXPECT_EQ(summary["scene"], "Main");
+    EXPECT_EQ(summary["renderer"], "software") << "headless runs draw in software";
+    EXPECT_NE(r.output.find("Renderer: software (software), screen 1920x1080"), std::string::npos) << r.output;
 
     std::vector<std::filesystem::path> logs;
     for (auto& e : std::filesystem::directory_iterator(dir + "/user/log")) logs.push_back(e.path());

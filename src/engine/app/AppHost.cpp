@@ -20,6 +20,30 @@
 
 namespace eng {
 
+namespace {
+
+// The index of the SDL render driver called `name`, or -1.
+int RenderDriverIndex(const std::string& name) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && name == info.name) return i;
+    }
+    return -1;
+}
+
+std::string RenderDriverNames() {
+    std::string names;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+        if (!names.empty()) names += ", ";
+        names += info.name;
+    }
+    return names;
+}
+
+} // namespace
+
 AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make_shared<AppHost*>(this)) {
     Application::SetHeadless(config_.headless);
     if (config_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -37,6 +61,11 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
     if (Application::SystemLanguage().empty()) Application::SetSystemLanguage(PreferredLanguage());
 
     int w = config_.width, h = config_.height;
+    if (config_.headless && !config_.renderer.empty() && config_.renderer != "software") {
+        error_ = "A headless run draws with the software renderer, not \"" + config_.renderer + "\"";
+        Console::Error(error_);
+        return;
+    }
     if (config_.headless) {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         sdlRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
@@ -59,10 +88,23 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         // A window dragged down to nothing would leave no screen to letterbox into.
         SDL_SetWindowMinimumSize(window_, 160, 90);
         SetWindowIcon();
-        uint32_t flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-        if (config_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, flags);
-        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        const uint32_t vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        if (!config_.renderer.empty()) {
+            const int driver = RenderDriverIndex(config_.renderer);
+            if (driver < 0) {
+                error_ = "No renderer named \"" + config_.renderer + "\" (this build has: " + RenderDriverNames() + ")";
+                Console::Error(error_);
+                return;
+            }
+            sdlRenderer_ = SDL_CreateRenderer(window_, driver, SDL_RENDERER_TARGETTEXTURE | vsync);
+        } else {
+            // A GPU where there is one; without a usable one, SDL's software renderer.
+            sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
+            if (!sdlRenderer_) {
+                Console::Warn(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
+                sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+            }
+        }
         if (sdlRenderer_) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
             target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -73,6 +115,13 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
             return;
         }
         renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, target_, nullptr);
+    }
+    rendererName_ = SdlRendererName(sdlRenderer_);
+    {
+        SDL_RendererInfo info;
+        const bool accelerated = SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
+        Console::Log("Renderer: " + rendererName_ + (accelerated ? " (accelerated)" : " (software)") + ", screen " +
+                     std::to_string(w) + "x" + std::to_string(h));
     }
     UpdateLetterbox();
     // Keys, pads and touches: touches are reported in logical screen pixels from the bottom left.

@@ -37,6 +37,10 @@ struct AppConfig {
     int windowWidth = 1280, windowHeight = 720;   // the first window size
     std::string title = "Waveguard";
     bool vsync = true;
+    // The SDL render driver a window asks for by name ("opengl", "opengles2", "software", ...);
+    // empty: the first accelerated one, else the software renderer. Headless always draws with the
+    // software renderer, and any other name is an error.
+    std::string renderer;
     // Headless: frames are run without drawing; DrawNow draws the state reached (for a screenshot).
     bool drawLastFrameOnly = false;
     // Opens the audio device (audio/Audio.h); headless, SDL's dummy driver unless SDL_AUDIODRIVER is set.
@@ -76,6 +80,8 @@ public:
     bool Fullscreen() const;
 
     Renderer* renderer() const { return renderer_.get(); }
+    // The name of the SDL renderer drawing ("software", "opengl", ...), logged once at start.
+    const std::string& RendererName() const { return rendererName_; }
     const Letterbox& letterbox() const { return letterbox_; }
     const AppConfig& config() const { return config_; }
     SDL_Window* window() const { return window_; }  // null headless
@@ -102,6 +108,7 @@ private:
 
     AppConfig config_;
     std::string error_;
+    std::string rendererName_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;

@@ -68,21 +68,33 @@ std::shared_ptr<Sprite> Sprite::FromFile(std::string file, std::string name) {
 
 void Sprite::ClearCache() { Cache().clear(); }
 
-float Sprite::RasterScaleFor(float d) {
-    static constexpr float steps[] = {0.125f, 0.25f, 0.5f, 0.75f, 1.f, 1.25f, 1.5f, 2.f, 3.f, 4.f, 6.f, 8.f};
-    for (float s : steps)
-        if (d <= s * 1.001f) return s;
-    return 8.f;
+namespace {
+constexpr float kRasterSteps[] = {0.125f, 0.25f, 0.5f, 0.75f, 1.f, 1.25f, 1.5f, 2.f, 3.f, 4.f, 6.f, 8.f};
+
+size_t RasterStep(float d) {
+    for (size_t i = 0; i < std::size(kRasterSteps); ++i)
+        if (d <= kRasterSteps[i] * 1.001f) return i;
+    return std::size(kRasterSteps) - 1;
 }
+} // namespace
+
+float Sprite::RasterScaleFor(float d) { return kRasterSteps[RasterStep(d)]; }
 
 Texture* Sprite::TextureFor(float outputPixelsPerSource) {
     Renderer* r = Renderer::Current();
     if (!r) return nullptr;
-    float scale = isVector_ ? RasterScaleFor(outputPixelsPerSource) : 1.f;
-    if (!texture_ || textureScale_ != scale || generation_ != Renderer::Generation()) {
-        texture_ = r->LoadTexture(file_, scale);
-        textureScale_ = scale;
+    const size_t step = isVector_ ? RasterStep(outputPixelsPerSource) : 4;  // 4: scale 1
+    const float scale = kRasterSteps[step];
+    if (generation_ != Renderer::Generation()) {
+        texture_.reset();
+        steps_ = {};
         generation_ = Renderer::Generation();
+    }
+    if (!texture_ || textureScale_ != scale) {
+        if (texture_) steps_[RasterStep(textureScale_)] = texture_;
+        texture_ = steps_[step].lock();
+        if (!texture_) texture_ = r->LoadTexture(file_, scale);
+        textureScale_ = scale;
     }
     return texture_.get();
 }

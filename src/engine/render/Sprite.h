@@ -5,6 +5,7 @@
 //   { "image": "other/path", "rect": [x, y, w, h], "pivot": [0.5, 0], "pixelsPerUnit": 100,
 //     "border": [left, bottom, right, top] }
 // Vector art is rasterised at the density it is drawn at, in steps, so one SVG serves every size.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,6 +53,9 @@ private:
     std::shared_ptr<Texture> texture_;
     float textureScale_ = 0;
     uint32_t generation_ = 0;
+    // The rasters of the other steps this sprite was drawn at, while the renderer keeps them: a
+    // sprite whose drawn size moves between steps (a bar's fill) finds them again without a lookup.
+    std::array<std::weak_ptr<Texture>, 12> steps_;
 };
 
 } // namespace eng

@@ -26,6 +26,13 @@ namespace {
 // SDL_DestroyRenderer.
 uint32_t g_liveBackend = 0;
 
+RenderCounts g_counts;
+
+SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
+    ++g_counts.textures;
+    return SDL_CreateTextureFromSurface(r, s);
+}
+
 SDL_Surface* ToRgba(SDL_Surface* s) {
     if (!s) return nullptr;
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
@@ -73,6 +80,24 @@ void MirrorPixels(SDL_Surface* surface, int flip) {
     SDL_UnlockSurface(surface);
 }
 
+// True when every pixel of a 32-bit surface with an alpha channel is fully opaque.
+bool AllOpaque(SDL_Surface* s) {
+    if (!s->format->Amask) return true;
+    const uint32_t mask = s->format->Amask;
+    SDL_LockSurface(s);
+    bool opaque = true;
+    for (int y = 0; y < s->h && opaque; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(s);
+    return opaque;
+}
+
 class SdlTexture final : public Texture {
 public:
     SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, std::string path, float scale, uint32_t backend)
@@ -81,7 +106,8 @@ public:
         height_ = rgba->h;
         scale_ = scale;
         path_ = std::move(path);
-        texture_ = SDL_CreateTextureFromSurface(r, rgba);
+        opaque_ = AllOpaque(rgba);
+        texture_ = NewTexture(r, rgba);
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
@@ -94,7 +120,8 @@ public:
             if (texture_) SDL_DestroyTexture(texture_);
             for (SDL_Texture* m : mirrors_)
                 if (m) SDL_DestroyTexture(m);
-            if (scaled_) SDL_DestroyTexture(scaled_);
+            for (Resample& r : resampled_)
+                if (r.texture) SDL_DestroyTexture(r.texture);
         }
         SDL_FreeSurface(surface_);
     }
@@ -102,31 +129,36 @@ public:
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
-    // once the same size has been asked for on several draws in a row, so a size that changes from
-    // frame to frame (a zoom easing in) costs nothing extra; one size is kept at a time.
+    // once the same size has been asked for on several draws, so a size that changes from frame to
+    // frame (a zoom easing in) costs nothing extra. A few sizes and mirror states are kept at once:
+    // the tiles of a layer drawn mirrored side by side each keep their own copy.
     SDL_Texture* Resampled(int w, int h, int flip) {
-        if (w == scaledW_ && h == scaledH_ && flip == scaledFlip_) {
-            // A copy larger than a few screens (a background under a close zoom) would cost more
-            // memory than the resampling saves: such sizes are resampled at every draw.
-            const bool affordable = static_cast<int64_t>(w) * h <= kMaxScaledPixels;
-            if (!scaled_ && surface_ && affordable && ++stableDraws_ >= kStableDraws) {
-                SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
-                if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
-                    MirrorPixels(copy, flip);
-                    scaled_ = SDL_CreateTextureFromSurface(renderer_, copy);
-                    if (scaled_) SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_BLEND);
-                }
-                SDL_FreeSurface(copy);
-            }
-            return scaled_;
+        ++resampleClock_;
+        Resample* slot = nullptr;
+        for (Resample& r : resampled_)
+            if (r.w == w && r.h == h && r.flip == flip) slot = &r;
+        if (!slot) {
+            // The slot used longest ago makes room for the new size.
+            slot = &resampled_[0];
+            for (Resample& r : resampled_)
+                if (r.used < slot->used) slot = &r;
+            if (slot->texture && backend_ == g_liveBackend) SDL_DestroyTexture(slot->texture);
+            *slot = Resample{w, h, flip, 0, nullptr, 0};
         }
-        if (scaled_ && backend_ == g_liveBackend) SDL_DestroyTexture(scaled_);
-        scaled_ = nullptr;
-        scaledW_ = w;
-        scaledH_ = h;
-        scaledFlip_ = flip;
-        stableDraws_ = 1;
-        return nullptr;
+        slot->used = resampleClock_;
+        // A copy larger than a few screens (a background under a close zoom) would cost more
+        // memory than the resampling saves: such sizes are resampled at every draw.
+        const bool affordable = static_cast<int64_t>(w) * h <= kMaxScaledPixels;
+        if (!slot->texture && surface_ && affordable && ++slot->draws >= kStableDraws) {
+            SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+            if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
+                MirrorPixels(copy, flip);
+                slot->texture = NewTexture(renderer_, copy);
+                if (slot->texture) SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+            }
+            SDL_FreeSurface(copy);
+        }
+        return slot->texture;
     }
 
     // A copy of the texture mirrored by `flip` (SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL or both),
@@ -138,12 +170,14 @@ public:
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface_, surface_->format->format, 0);
         if (!copy) return nullptr;
         MirrorPixels(copy, flip);
-        slot = SDL_CreateTextureFromSurface(renderer_, copy);
+        slot = NewTexture(renderer_, copy);
         SDL_FreeSurface(copy);
         if (slot) SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
         return slot;
     }
     SDL_Surface* Pixels() const { return surface_; }
+    // Every pixel fully opaque: drawn at full alpha, blending would give the texture's own pixels.
+    bool Opaque() const { return opaque_; }
 
     Texture& Variant(ShaderKind kind) override {
         if (kind == ShaderKind::Default || kind == ShaderKind::Additive) return *this;
@@ -183,10 +217,17 @@ private:
     uint32_t backend_;
     std::array<std::unique_ptr<SdlTexture>, 4> variants_;
     std::array<SDL_Texture*, 3> mirrors_{};
-    SDL_Texture* scaled_ = nullptr;
+    struct Resample {
+        int w = -1, h = -1, flip = 0;
+        int draws = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t used = 0;
+    };
+    std::array<Resample, 4> resampled_{};
+    uint64_t resampleClock_ = 0;
+    bool opaque_ = false;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
-    int scaledW_ = -1, scaledH_ = -1, scaledFlip_ = 0, stableDraws_ = 0;
 };
 
 std::string FindFontFile(bool bold) {
@@ -201,6 +242,13 @@ std::string FindFontFile(bool bold) {
 
 // Drawn areas (in pixels) from which a whole-texture draw is resampled once and then copied.
 constexpr float kResampleMinArea = 512.f * 512.f;
+
+// A raster in the renderer's cache: its users hold it; the cache may keep it as well.
+struct CacheEntry {
+    std::weak_ptr<Texture> texture;
+    std::shared_ptr<Texture> kept;  // set while the cache itself keeps the raster
+    uint64_t used = 0;
+};
 
 class SdlRenderer final : public Renderer {
 public:
@@ -235,6 +283,7 @@ public:
         SDL_Rect s{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                    static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
         SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+        if (!Visible(d, angle, center)) return;
         if (software_ && angle == 0 && s.x == 0 && s.y == 0 && s.w == native.Width() && s.h == native.Height() &&
             d.w * d.h >= kResampleMinArea) {
             const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
@@ -260,7 +309,12 @@ public:
         Color c = Saturate(color);
         SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
         SDL_SetTextureAlphaMod(t, ColorByte(c.a));
-        SDL_SetTextureBlendMode(t, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
+        // as blending, at a fraction of the software renderer's cost.
+        const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
+        SDL_SetTextureBlendMode(t, cover                           ? SDL_BLENDMODE_NONE
+                                   : blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                                                                  : SDL_BLENDMODE_BLEND);
         if (angle == 0 && flip == 0) {
             if (software_ && !ClipScaledCopy(s, d)) return;
             SDL_RenderCopyF(renderer_, t, &s, &d);
@@ -268,6 +322,27 @@ public:
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // False when a draw into `d`, rotated clockwise by `angle` degrees about `center` (from d's
+    // top-left), lies wholly outside the screen or the clip rectangle: nothing of it would land.
+    bool Visible(const SDL_FRect& d, float angle, Vec2 center) const {
+        float x0 = std::min(d.x, d.x + d.w), y0 = std::min(d.y, d.y + d.h);
+        float x1 = std::max(d.x, d.x + d.w), y1 = std::max(d.y, d.y + d.h);
+        if (angle != 0) {
+            const float rad = angle * 3.14159265f / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+            const float cx = d.x + center.x, cy = d.y + center.y;
+            x0 = y0 = INFINITY;
+            x1 = y1 = -INFINITY;
+            for (const auto& [px, py] : {std::pair{d.x, d.y}, {d.x + d.w, d.y}, {d.x, d.y + d.h}, {d.x + d.w, d.y + d.h}}) {
+                const float rx = cx + (px - cx) * cs - (py - cy) * sn, ry = cy + (px - cx) * sn + (py - cy) * cs;
+                x0 = std::min(x0, rx), x1 = std::max(x1, rx), y0 = std::min(y0, ry), y1 = std::max(y1, ry);
+            }
+        }
+        // A pixel of slack for the rounding of the renderers.
+        const SDL_Rect& v = view_;
+        return x1 > static_cast<float>(v.x) - 1 && y1 > static_cast<float>(v.y) - 1 &&
+               x0 < static_cast<float>(v.x + v.w) + 1 && y0 < static_cast<float>(v.y + v.h) + 1;
     }
 
     // Cuts a scaled copy down to the part that lands on the screen. The software renderer scales the
@@ -326,14 +401,17 @@ public:
     void SetClipRect(const Rect* clip) override {
         if (!clip) {
             SDL_RenderSetClipRect(renderer_, nullptr);
+            view_ = SDL_Rect{0, 0, width_, height_};
             return;
         }
+        const SDL_Rect screen{0, 0, width_, height_};
         int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
         int x1 = static_cast<int>(std::ceil(clip->xMax())), y1 = static_cast<int>(std::ceil(clip->yMax()));
         // An empty rectangle would switch clipping off in SDL; a clip outside the screen hides everything.
         if (x1 <= x0 || y1 <= y0) x0 = y0 = -2, x1 = y1 = -1;
         SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderSetClipRect(renderer_, &r);
+        if (!SDL_IntersectRect(&r, &screen, &view_)) view_ = SDL_Rect{-2, -2, 0, 0};
     }
 
     std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) override {
@@ -341,15 +419,20 @@ public:
         if (!svg) scale = 1;
         std::string key = file + "@" + std::to_string(scale);
         if (missing_.count(file)) return nullptr;
-        // The cache holds the textures that sprites still use: a raster size nobody draws any
-        // more (a zoom that has passed) is freed with its last user.
+        // The cache holds the textures that sprites still use, and keeps the small rasters used
+        // last within a budget (a bar's fill moving between raster steps finds each one again); a
+        // large raster nobody draws any more (a zoom that has passed) is freed with its last user.
         if (auto it = cache_.find(key); it != cache_.end())
-            if (auto live = it->second.lock()) return live;
+            if (auto live = it->second.texture.lock()) {
+                Keep(it->second, live);
+                return live;
+            }
         SDL_Surface* s = nullptr;
         float actualScale = 1;
         if (svg) {
             SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
             s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+            ++g_counts.rasters;
             if (rw) SDL_RWclose(rw);
             if (s) {
                 // However close the camera comes, a raster stays within a bounded size.
@@ -363,10 +446,12 @@ public:
                 SDL_FreeSurface(s);
                 rw = SDL_RWFromFile(file.c_str(), "rb");
                 s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+                ++g_counts.rasters;
                 if (rw) SDL_RWclose(rw);
             }
         } else {
             s = IMG_Load(file.c_str());
+            ++g_counts.rasters;
         }
         s = ToRgba(s);
         if (!s) {
@@ -375,18 +460,45 @@ public:
             return nullptr;
         }
         auto t = std::make_shared<SdlTexture>(renderer_, s, file, actualScale, backend_);
-        cache_[key] = t;
+        CacheEntry& entry = cache_[key];
+        Release(entry);
+        entry.texture = t;
+        Keep(entry, t);
         if (cache_.size() > 2 * liveAtLastSweep_ + 64) SweepCache();
         return t;
     }
 
     void SweepCache() {
-        std::erase_if(cache_, [](const auto& entry) { return entry.second.expired(); });
+        std::erase_if(cache_, [](const auto& entry) { return entry.second.texture.expired(); });
         liveAtLastSweep_ = cache_.size();
+    }
+
+    static int64_t PixelsOf(const Texture& t) { return static_cast<int64_t>(t.Width()) * t.Height(); }
+
+    // Marks a cached raster as just used and, when it is small, keeps it alive; the rasters kept
+    // longest without use are let go once the kept ones pass the budget.
+    void Keep(CacheEntry& entry, const std::shared_ptr<Texture>& t) {
+        entry.used = ++useClock_;
+        if (entry.kept || PixelsOf(*t) > kKeepMaxPixels) return;
+        entry.kept = t;
+        keptPixels_ += PixelsOf(*t);
+        while (keptPixels_ > kKeptPixelBudget) {
+            CacheEntry* oldest = nullptr;
+            for (auto& [k, e] : cache_)
+                if (e.kept && (!oldest || e.used < oldest->used)) oldest = &e;
+            if (!oldest) break;
+            Release(*oldest);
+        }
+    }
+    void Release(CacheEntry& entry) {
+        if (!entry.kept) return;
+        keptPixels_ -= PixelsOf(*entry.kept);
+        entry.kept.reset();
     }
 
     void DropTextureCache() override {
         cache_.clear();
+        keptPixels_ = 0;
         missing_.clear();
         liveAtLastSweep_ = 0;
     }
@@ -536,8 +648,13 @@ private:
     SDL_Surface* surface_;
     int width_, height_;
     uint32_t backend_;
+    SDL_Rect view_{0, 0, width_, height_};  // the screen, within the clip rectangle when one is set
     bool software_ = false;  // SDL's software renderer, where mirrored copies are drawn from cached textures
-    std::unordered_map<std::string, std::weak_ptr<Texture>> cache_;
+    std::unordered_map<std::string, CacheEntry> cache_;
+    uint64_t useClock_ = 0;
+    int64_t keptPixels_ = 0;
+    static constexpr int64_t kKeepMaxPixels = 1024 * 1024;          // kept: rasters up to 4 MB
+    static constexpr int64_t kKeptPixelBudget = 24 * 1024 * 1024;  // within 96 MB in all
     std::unordered_set<std::string> missing_;  // files that could not be read (reported once)
     std::size_t liveAtLastSweep_ = 0;
     static constexpr double kMaxRasterPixels = 4'000'000;  // 16 MB at 32 bits a pixel
@@ -549,6 +666,14 @@ private:
 };
 
 } // namespace
+
+RenderCounts SdlRenderCounts() { return g_counts; }
+
+std::string SdlRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return {};
+    return info.name;
+}
 
 std::unique_ptr<Renderer> CreateSdlRenderer(SDL_Renderer* renderer, int width, int height, SDL_Texture* target,
                                             SDL_Surface* surface) {

@@ -1,7 +1,9 @@
 #pragma once
 // The SDL2 renderer backend. The app host makes one over its SDL_Renderer (a window's, or a
 // software renderer over a surface when headless).
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/render/Renderer.h"
 
@@ -14,6 +16,18 @@ namespace eng {
 // `target` is the texture drawing goes to in windowed mode (the logical screen, letterboxed into
 // the window at present time), or null when drawing straight to the renderer's output (headless).
 // `surface` is the software renderer's surface, read back directly when given.
+// What the backend has made since the program started: SDL textures created (rasters, mirrored and
+// resampled copies, composed text) and images decoded or rasterized from their files. A steady
+// frame makes none of either.
+struct RenderCounts {
+    uint64_t textures = 0;
+    uint64_t rasters = 0;
+};
+RenderCounts SdlRenderCounts();
+
+// The name SDL gives a renderer ("software", "opengl", ...); empty for null.
+std::string SdlRendererName(SDL_Renderer* renderer);
+
 std::unique_ptr<Renderer> CreateSdlRenderer(SDL_Renderer* renderer, int width, int height, SDL_Texture* target,
                                             SDL_Surface* surface);
 

@@ -1,0 +1,282 @@
+// What a player feels: whole drawn frames on the renderer the game uses headless (SDL's software
+// renderer, the same one a window gets without a usable GPU), beside a reference measured in the
+// same run, at 1920x1080, 1280x720 and 2400x1080:
+// - render.fullscreen_copy_ms: the reference, bare SDL copying one opaque screen-sized texture 1:1
+//   onto a target of the same size;
+// - battle.draw50_ms / battle.draw50_zoom_ms: the chapter's background through the battle camera
+//   (settled, and easing its zoom at every frame), the hero and 50 enemies fighting with their
+//   bars, 40 combat popups and the battle HUD;
+// - menu.draw_ms: the preparation screen with the patch notes open;
+// - render.textures_per_frame / render.rasters_per_frame: textures made and images decoded or
+//   rasterized per steady battle frame.
+// Lines without a size suffix are 1920x1080; the others end in "@WxH". `bench_draw DIR` also
+// writes the last frame of each scene into DIR, and `--renderer NAME` measures the battle through
+// a window on that SDL renderer instead (run under a display, e.g. a virtual one).
+#include "BenchResources.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/Account.h"
+#include "app/Registration.h"
+#include "app/Sandbox.h"
+#include "app/Scenes.h"
+#include "battle/GameMaster.h"
+#include "combat/FloatingBar.h"
+#include "combat/Role.h"
+#include "data/DataManager.h"
+#include "engine/app/AppHost.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Application.h"
+#include "engine/core/Console.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/render/sdlRenderer.h"
+#include "runtime/LocalizationManager.h"
+#include "runtime/ObjectPoolManager.h"
+#include "ui/UIPopupText.h"
+#include "waves/WaveCompiler.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWarmFrames = 30;
+constexpr int kFrames = 90;
+constexpr int kEnemyCount = 50;
+constexpr int kPopups = 40;
+constexpr int kHero = 46;
+constexpr int kEnemies[] = {105, 111, 112, 113, 26, 100024};
+constexpr float kBattleSize = 3.79f;  // the battle camera's settled orthographic size
+
+struct Size {
+    int w, h;
+};
+constexpr Size kSizes[] = {{1920, 1080}, {1280, 720}, {2400, 1080}};
+
+std::string Suffix(Size s) {
+    return s.w == 1920 && s.h == 1080 ? std::string() : "@" + std::to_string(s.w) + "x" + std::to_string(s.h);
+}
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Bare SDL: one opaque texture of the screen's size copied 1:1 onto the software renderer's target.
+double FullscreenCopyMs(Size size) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGBA32);
+    double ms = 0;
+    if (r && pixels) {
+        SDL_FillRect(pixels, nullptr, SDL_MapRGBA(pixels->format, 40, 90, 160, 255));
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, pixels);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, t, nullptr, nullptr);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kFrames * 4; ++i) {
+            SDL_RenderCopy(r, t, nullptr, nullptr);
+            SDL_RenderFlush(r);
+        }
+        ms = Ms(t0, std::chrono::steady_clock::now()) / (kFrames * 4);
+        SDL_DestroyTexture(t);
+    }
+    if (pixels) SDL_FreeSurface(pixels);
+    if (r) SDL_DestroyRenderer(r);
+    if (target) SDL_FreeSurface(target);
+    return ms;
+}
+
+struct Figures {
+    double ms = 0;
+    double textures = 0;
+    double rasters = 0;
+};
+
+// Runs warm frames, then measured ones; `stir` runs before every frame with its index.
+template <class Stir>
+Figures Measure(eng::AppHost& host, Stir stir, const std::string& shot) {
+    for (int i = 0; i < kWarmFrames; ++i) {
+        stir(i);
+        host.Frame();
+    }
+    Figures f;
+    const eng::RenderCounts c0 = eng::SdlRenderCounts();
+    double total = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        stir(kWarmFrames + i);
+        const auto a = std::chrono::steady_clock::now();
+        host.Frame();
+        total += Ms(a, std::chrono::steady_clock::now());
+    }
+    const eng::RenderCounts c1 = eng::SdlRenderCounts();
+    f.ms = total / kFrames;
+    f.textures = static_cast<double>(c1.textures - c0.textures) / kFrames;
+    f.rasters = static_cast<double>(c1.rasters - c0.rasters) / kFrames;
+    if (!shot.empty()) host.SaveScreenshot(shot);
+    return f;
+}
+
+struct Battle {
+    std::vector<wg::Role*> units;
+    std::vector<eng::GameObject*> popups;
+    eng::Camera* camera = nullptr;
+    int next = 0;
+};
+
+void LayOutBattle(Battle& b) {
+    wg::SandboxSetup setup;
+    setup.hero = kHero;
+    wg::BeginSandboxField(setup);
+    eng::GameObject* cam = eng::World::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    b.camera = cam->AddComponent<eng::Camera>();
+    b.camera->orthographicSize = kBattleSize;
+    cam->transform().SetPosition({0, 0.4f, -10});
+    for (const char* path : {"Backgrounds/Background_1", "Scenes/Battlefield", "UI/Prefabs/UIBattle"})
+        if (auto t = eng::Resources::LoadTemplate(path)) t->Instantiate();
+    if (wg::Role* hero = wg::SpawnSandboxUnit(kHero, wg::RoleSide::Player, {0, -1.f})) {
+        hero->roleState.Immune = 1e9f;  // the fight goes on for every frame measured
+        b.units.push_back(hero);
+    }
+    // The enemies close in from both sides, within the camera's view.
+    for (int i = 0; i < kEnemyCount; ++i) {
+        const float side = i % 2 == 0 ? 1.f : -1.f;
+        const float x = side * (1.f + static_cast<float>((i / 2) % 10) * 0.55f);
+        const float y = static_cast<float>(i % 10) * 0.13f - 1.6f;
+        if (wg::Role* r = wg::SpawnSandboxUnit(kEnemies[i % 6], wg::RoleSide::Enemy, {x, y})) b.units.push_back(r);
+    }
+}
+
+// Keeps kPopups popups alive over the units and every bar shown with a changing fill.
+void StirBattle(Battle& b, int frame, bool zoom) {
+    std::erase_if(b.popups, [](eng::GameObject* o) { return !o->ActiveSelf(); });
+    static constexpr wg::PopupType kinds[] = {wg::PopupType::Damage, wg::PopupType::Damage, wg::PopupType::Crit,
+                                              wg::PopupType::Heal};
+    while (static_cast<int>(b.popups.size()) < kPopups && !b.units.empty()) {
+        const int n = b.next++;
+        eng::GameObject* o = wg::UIPopupText::PopupCreate(static_cast<float>(37 + (n * 7919) % 24000), nullptr,
+                                                          n % 2 ? 1 : -1, kinds[n % 4]);
+        if (!o) break;
+        const eng::Vec3 at = b.units[static_cast<size_t>(n) % b.units.size()]->transform().Position();
+        o->transform().SetPosition({at.x, at.y + 1.2f, 0});
+        if (std::find(b.popups.begin(), b.popups.end(), o) == b.popups.end()) b.popups.push_back(o);
+    }
+    for (size_t i = 0; i < b.units.size(); ++i)
+        if (wg::FloatingBar* bar = b.units[i]->floatingBar.Get())
+            bar->SetHealth(static_cast<float>(100 - (frame + static_cast<int>(i) * 13) % 100), 100);
+    // The battle camera easing its zoom in and out, as it does when the fight moves.
+    b.camera->orthographicSize =
+        zoom ? kBattleSize + 0.6f * (0.5f - 0.5f * std::cos(static_cast<float>(frame) * 0.05f)) : kBattleSize;
+}
+
+Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* rendererName = nullptr) {
+    eng::Engine engine;
+    eng::AppConfig config{.headless = rendererName == nullptr, .width = size.w, .height = size.h};
+    config.windowWidth = size.w;
+    config.windowHeight = size.h;
+    config.vsync = false;
+    if (rendererName) config.renderer = rendererName;
+    eng::AppHost host(config);
+    if (!host.Ok()) {
+        std::fprintf(stderr, "bench_draw: %s\n", host.Error().c_str());
+        return {};
+    }
+    eng::Random::InitState(1);
+    Battle b;
+    LayOutBattle(b);
+    const Figures f = Measure(host, [&](int i) { StirBattle(b, i, zoom); }, shot);
+    wg::ObjectPoolManager::ClearRolePool();
+    return f;
+}
+
+// The main scene's preparation screen of a fresh account, with the patch notes window open.
+Figures MenuFrame(Size size, const std::string& shot) {
+    eng::Engine engine;
+    eng::AppHost host({.headless = true, .width = size.w, .height = size.h});
+    if (!host.Ok()) return {};
+    eng::Random::InitState(1);
+    wg::LocalizationManager::Instance().Init();
+    if (wg::LoadWaves(wg::DataManager::Instance())) return {};
+    wg::Account::Instance().Init();
+    wg::RegisterScenes(engine);
+    engine.LoadScene(1);
+    for (int i = 0; i < 120 && !(wg::GameMaster::gm.Get() && wg::GameMaster::gm->RowReady()); ++i) host.Frame();
+    if (wg::DataManager::Instance().LoadPatchNotes())
+        if (auto t = eng::Resources::LoadTemplate("UI/Prefabs/UIPatchNotes")) t->Instantiate();
+    return Measure(host, [](int) {}, shot);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    eng::Console::SetQuiet(true);
+    eng::Application::SetResourcesPath(wgbench::StagedResources());
+    const fs::path data = fs::temp_directory_path() / "wg-bench-draw";
+    fs::remove_all(data);
+    eng::Application::SetPersistentDataPath(data.string());
+    wg::RegisterAllComponents();
+    if (!wg::LoadTablesNow()) return 1;
+    // A folder argument receives the last frame of every scene; "--renderer NAME" measures the
+    // battle through a window instead. Other arguments (the runner's benchmark options) are ignored.
+    std::string shots;
+    const char* windowRenderer = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (a == "--renderer" && i + 1 < argc) windowRenderer = argv[++i];
+        else if (!a.starts_with("-")) shots = argv[i];
+    }
+    if (!shots.empty()) fs::create_directories(shots);
+    auto shot = [&](const char* scene, Size s) {
+        return shots.empty() ? std::string()
+                             : (fs::path(shots) / (std::string(scene) + "-" + std::to_string(s.w) + "x" +
+                                                   std::to_string(s.h) + ".png"))
+                                   .string();
+    };
+
+    if (windowRenderer) {
+        const Size s = kSizes[0];
+        const Figures settled = BattleFrame(s, false, {}, windowRenderer);
+        const Figures zoom = BattleFrame(s, true, {}, windowRenderer);
+        std::printf("BENCH window.battle.draw50_ms %.3f ms\n", settled.ms);
+        std::printf("BENCH window.battle.draw50_zoom_ms %.3f ms\n", zoom.ms);
+        std::printf("BENCH window.render.textures_per_frame %.2f textures\n", settled.textures);
+        return 0;
+    }
+
+    for (const Size s : kSizes) {
+        const std::string at = Suffix(s);
+        double reference = 0;
+        {
+            // SDL started by a host, as the game's frames are.
+            eng::Engine engine;
+            eng::AppHost host({.headless = true, .width = s.w, .height = s.h});
+            if (!host.Ok()) return 1;
+            reference = FullscreenCopyMs(s);
+        }
+        const Figures settled = BattleFrame(s, false, shot("battle", s));
+        const Figures zoom = BattleFrame(s, true, shot("battle-zoom", s));
+        const Figures menu = MenuFrame(s, shot("menu", s));
+        std::printf("BENCH render.fullscreen_copy_ms%s %.3f ms\n", at.c_str(), reference);
+        std::printf("BENCH battle.draw50_ms%s %.3f ms\n", at.c_str(), settled.ms);
+        std::printf("BENCH battle.draw50_zoom_ms%s %.3f ms\n", at.c_str(), zoom.ms);
+        std::printf("BENCH menu.draw_ms%s %.3f ms\n", at.c_str(), menu.ms);
+        std::printf("BENCH render.textures_per_frame%s %.2f textures\n", at.c_str(), settled.textures);
+        std::printf("BENCH render.rasters_per_frame%s %.2f rasters\n", at.c_str(), settled.rasters);
+        std::printf("BENCH battle.draw50_ratio%s %.2f x\n", at.c_str(), reference > 0 ? settled.ms / reference : 0);
+        std::printf("BENCH menu.draw_ratio%s %.2f x\n", at.c_str(), reference > 0 ? menu.ms / reference : 0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
