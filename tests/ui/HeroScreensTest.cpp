@@ -69,8 +69,8 @@ TEST_F(HeroScreens, SlotsAreGreyUntilBoughtAndShowPlusWhenCoinsAndLevelAllow) {
         bool plus;
     };
     for (const Case c : {Case{0, price0 - 1, false}, Case{0, price0, true}, Case{2, 1'000'000, false}}) {
-        account().Data->money = 0;
-        account().AddGold(static_cast<std::int32_t>(c.coins));  // raises the coin notification
+        // Through the account, which raises the coin notification.
+        account().AddGold(static_cast<std::int32_t>(c.coins - account().Data->money));
         Step(1);
         EXPECT_EQ(Slot(c.slot).canBeBougth, c.plus) << "slot " << c.slot << " coins " << c.coins;
         EXPECT_EQ(Shown(Slot(c.slot).plus), c.plus) << "slot " << c.slot << " coins " << c.coins;
