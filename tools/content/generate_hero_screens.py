@@ -24,8 +24,10 @@ def rt(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None, stretch=False
     return r
 
 
-def node(name, components, children=None):
+def node(name, components, children=None, active=True):
     n = {"name": name, "components": components}
+    if not active:
+        n["active"] = False
     if children:
         n["children"] = children
     return n
@@ -82,7 +84,7 @@ def trophies():
         ], [
             node("Icon", [rt((0, 0), (74, 74)), image("UI/Gear/Gear101")]),
             node("Plus", [rt((4, 4), (34, 34), (1, 1), (1, 1)), image("UI/Gear/Plus")]),
-            node("Fire", [rt((0, 0), (110, 110)), image("UI/Gear/Frame7", color="#ffffffaa", sliced=True)]),
+            node("Fire", [rt((0, 0), (110, 110)), image("UI/Gear/Frame7", color="#ffffffaa", sliced=True)], active=False),
         ]))
     return node("UITrophies", [
         rt((40, -300), (640, 230), (0, 1), (0, 1)),
@@ -90,9 +92,9 @@ def trophies():
         {"type": "HeroTrophies", "trophies": [f"Slot{i}" for i in range(6)], "promoteButton": "Promote",
          "promoteButtonText": "Promote/Label", "promoteTooltip": "Tooltip"},
     ], slots + [
-        button_node("Promote", (20, 18), (330, 80), (0, 0), pivot=(0, 0), caption_size=34, code=True),
-        node("Tooltip", [rt((-20, 18), (260, 80), (1, 0), (1, 0)),
-                         label("Buy all trophies to promote", 22, "#ffd23f", "MiddleLeft", wrap=True),
+        button_node("Promote", (20, 18), (390, 80), (0, 0), pivot=(0, 0), caption_size=30, code=True),
+        node("Tooltip", [rt((-16, 18), (200, 80), (1, 0), (1, 0)),
+                         label("Buy all trophies to promote", 20, "#ffd23f", "MiddleLeft", wrap=True),
                          fixed("KEY.TrophiesPromoteTip")]),
         node("RedDot", [rt((8, 8), (34, 34), (1, 1), (1, 1)), image("UI/Prepare/RedDot")]),
     ])
