@@ -23,6 +23,7 @@ protected:
     // The controlled hero 46 with `level`, `rank`, `stars`, the items of `owned` slots, and the purses.
     void BuildWith(int level, int rank, int stars, std::vector<int> owned, std::int64_t coins, int gems, int runes) {
         prepareAccount = [=](Server::User& u) {
+            eng::Prefs::SetInt("ChosenHero", 0);  // hero 46 under control
             Common::Hero& h = *u.heroes->front();
             h.level = level;
             h.rank = rank;
@@ -176,6 +177,54 @@ TEST_F(HeroScreens, PromoteButtonFollowsTheGemsAndHidesAtFullQuality) {
     EXPECT_FALSE(TrophyDot());
 }
 
+TEST_F(HeroScreens, ArrowDotsPointAtAnOwnedHeroWithSomethingToBuy) {
+    // Hero 33 owned next to 46 in the row; 46 has every trophy of its rank and no gems.
+    prepareAccount = [](Server::User& u) {
+        Common::Hero& h = *u.heroes->front();
+        const RoleGearData* row = DataManager::Instance().RoleGears().get(46)->get(1);
+        for (int s = 0; s < 6; ++s) h.items->push_back({s, row->EquipID(s + 1), 0});
+        u.heroes->push_back(std::make_unique<Common::Hero>(GameMaster::CreateHero(33, 1, 1, 1)));
+        u.money = 0;
+        u.gem = 0;
+    };
+    Build();
+    Step(2);
+    ASSERT_EQ(gm().PlayerRole->ID(), 46);
+    const auto& dots = gm().uiPrepare->redDots;
+    ASSERT_EQ(dots.size(), 3u);
+    auto on = [&](std::size_t i) { return dots[i] && dots[i]->ActiveSelf(); };
+    EXPECT_FALSE(on(0));
+    EXPECT_FALSE(on(2)) << "nothing affordable for hero 33 yet";
+    const GearData* gear = DataManager::Instance().Gears().get(DataManager::Instance().RoleGears().get(33)->get(1)->EquipID(1));
+    ASSERT_NE(gear, nullptr);
+    account().AddGold(gear->BuyPrice);
+    Step(1);
+    EXPECT_TRUE(on(2)) << "the next hero can buy a trophy";
+    EXPECT_FALSE(on(1)) << "no hero before the first";
+    EXPECT_FALSE(on(0)) << "the controlled hero's slots are all bought";
+    gm().SwitchPlayer(1);
+    Step(2);
+    EXPECT_EQ(gm().PlayerRole->ID(), 33);
+    EXPECT_TRUE(on(0)) << "hero 33's own panel now shows the dot";
+    EXPECT_FALSE(on(1)) << "hero 46 has nothing to buy and too few gems to promote";
+    eng::Prefs::SetInt("ChosenHero", 0);
+}
+
+TEST_F(HeroScreens, BlackHoleClosesAndIsGone) {
+    BuildWith(1, 1, 1, {}, 0, 0, 0);
+    eng::Ref<eng::GameObject> hole = gm().uiPrepare->blackHole;
+    ASSERT_TRUE(hole.Get());
+    bool flat = false;
+    for (int i = 0; i < 200 && hole.Get(); ++i) {
+        if (hole->transform().LocalScale().x == 0) flat = true;
+        Step(1);
+    }
+    EXPECT_TRUE(flat) << "its x scale reaches 0 before it goes";
+    EXPECT_FALSE(hole.Get());
+    ASSERT_TRUE(gm().uiPrepare->bonfire.Get());
+    EXPECT_TRUE(gm().uiPrepare->bonfire->ActiveInHierarchy());
+}
+
 TEST(StarRow, SharedRuleForAnyStarCount) {
     struct Case {
         int stars;
@@ -195,7 +244,10 @@ TEST(StarRow, SharedRuleForAnyStarCount) {
 
 TEST_F(HeroScreens, StarScreenShowsPriceAgainstRunesAndPromotes) {
     BuildWith(1, 1, 5, {}, 0, 0, 40);
-    gm().ShowStarUpgrade();
+    // The star row of the preparation screen opens the star screen.
+    eng::Transform* row = gm().uiPrepare->transform().Find("HeroPanel/Stars");
+    ASSERT_NE(row, nullptr);
+    Tap(row->gameObject().GetComponent<eng::Button>());
     Step(1);
     UIStarUpgrade* screen = eng::World::FindObjectOfType<UIStarUpgrade>();
     ASSERT_NE(screen, nullptr);
