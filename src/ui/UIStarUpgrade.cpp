@@ -4,6 +4,7 @@
 #include "battle/GameMaster.h"
 #include "battle/HeroProgression.h"
 #include "battle/HeroStats.h"
+#include "battle/HeroTrophies.h"
 #include "battle/TextFormat.h"
 #include "combat/Role.h"
 #include "engine/core/Fields.h"
@@ -18,7 +19,6 @@
 namespace wg {
 
 namespace {
-constexpr const char* kPromoteRunes = "<sprite name=\"UpArrow\">Promote     <sprite name=\"Rune\">";
 
 std::string GrowthLine(const Role& role, RoleAttribute attr, std::int32_t stars, const char* key) {
     const float perStar = role.Data[RoleAttributes::GetPSNameField(ToIndex(attr), 1)];
@@ -34,8 +34,8 @@ std::string UIStarUpgrade::StarText(const Role& role, std::int32_t stars) {
 
 std::string UIStarUpgrade::ButtonText(std::int32_t cost, std::int32_t runes) {
     const std::string amounts = std::to_string(cost) + "/" + std::to_string(runes);
-    if (runes < cost) return std::string(kPromoteRunes) + "<color=#FF0000>" + amounts + "</color>";
-    return std::string(kPromoteRunes) + amounts;
+    if (runes < cost) return HeroTrophies::PromoteText("Rune") + "<color=#FF0000>" + amounts + "</color>";
+    return HeroTrophies::PromoteText("Rune") + amounts;
 }
 
 void UIStarUpgrade::Awake() {

@@ -252,7 +252,7 @@ TEST_F(HeroScreens, StarScreenShowsPriceAgainstRunesAndPromotes) {
     UIStarUpgrade* screen = eng::World::FindObjectOfType<UIStarUpgrade>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->promoteButtonText->text(), UIStarUpgrade::ButtonText(50, 40));
-    EXPECT_NE(screen->promoteButtonText->text().find("<color=#FF0000>50/40</color>"), std::string::npos);
+    EXPECT_EQ(screen->promoteButtonText->text(), "<sprite name=\"UpArrow\">Promote     <sprite name=\"Rune\"><color=#FF0000>50/40</color>");
     EXPECT_FALSE(screen->promoteButton->interactable);
     EXPECT_EQ(screen->currentStat->text().rfind(UIPrepare::StarsText(5) + "\r\n", 0), 0u);
     EXPECT_EQ(screen->nextStat->text().rfind(UIPrepare::StarsText(6) + "\r\n", 0), 0u);

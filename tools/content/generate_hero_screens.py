@@ -129,14 +129,14 @@ def information():
 def star_upgrade():
     def column(name, x, title, key):
         return [
-            node(name + "Title", [rt((x, -50), (380, 60), (0.5, 1), (0.5, 1)), label(title, 40, "#ffd23f", bold=True), fixed(key)]),
-            node(name, [rt((x, -120), (380, 300), (0.5, 1), (0.5, 1)), label("", 30, PALE, "UpperCenter", wrap=True), by_code()]),
+            node(name + "Title", [rt((x, -50), (340, 60), (0.5, 1), (0.5, 1)), label(title, 40, "#ffd23f", bold=True), fixed(key)]),
+            node(name, [rt((x, -120), (340, 300), (0.5, 1), (0.5, 1)), label("", 30, PALE, "UpperCenter", wrap=True), by_code()]),
         ]
     window = node("Window", [rt((0, 0), (1000, 640)), image("UI/PatchNotes/Panel", sliced=True, raycast=True)],
-                  column("Current", -230, "Now", "KEY.StarNow") + column("Next", 230, "Next star", "KEY.StarNext") + [
+                  column("Current", -210, "Now", "KEY.StarNow") + column("Next", 210, "Next star", "KEY.StarNext") + [
                       node("Arrow", [rt((0, -220), (80, 80), (0.5, 1), (0.5, 1)), image("UI/Sprites/UpArrow")]),
                       button_node("Promote", (0, 40), (480, 100), (0.5, 0), pivot=(0.5, 0), caption_size=36, code=True),
-                      button_node("Close", (-20, -20), (90, 90), (1, 1), "X", None, 48, (1, 1)),
+                      button_node("Close", (-14, -14), (80, 80), (1, 1), "X", None, 44, (1, 1)),
                   ])
     return node("UIStarUpgrade", [
         {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 60},

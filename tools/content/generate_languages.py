@@ -80,6 +80,7 @@ GEAR = {
 }
 # The hero screens: the trophy panel, a trophy's information popup and the star screen.
 HERO_SCREENS = {
+    "KEY.HeroPromote": ("Promote", "Befördern"),
     "KEY.TrophiesPromoteTip": ("Buy all trophies to promote", "Kaufe alle Trophäen zum Befördern"),
     "KEY.EquipOk": ("OK", "OK"),
     "KEY.EquipCancel": ("Cancel", "Abbrechen"),
