@@ -20,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -106,7 +107,18 @@ void BattleScreens::Reset() {
 
 // ---- set-up ------------------------------------------------------------------------------------
 
-void GameMaster::Awake() {}
+void GameMaster::Awake() {
+    if (trophyFrame.empty()) trophyFrame.assign(Const::trophyFrames.begin(), Const::trophyFrames.end());
+}
+
+std::string GameMaster::TrophyFrame(std::int32_t quality, bool bought) {
+    const GameMaster* g = gm.Get();
+    std::vector<std::string> builtIn;
+    if (!g || g->trophyFrame.empty()) builtIn.assign(Const::trophyFrames.begin(), Const::trophyFrames.end());
+    const std::vector<std::string>& frames = builtIn.empty() ? g->trophyFrame : builtIn;
+    const std::size_t i = bought && quality >= 1 ? static_cast<std::size_t>(quality - 1) : 0;
+    return i < frames.size() ? frames[i] : frames.back();
+}
 
 void GameMaster::Start() {
     if (gm.Get()) return;
@@ -741,6 +753,7 @@ void GameMaster::Fields(eng::FieldVisitor& v) {
     v.Field("spawnPoint", spawnPoint);
     v.Field("spawnDelay", spawnDelay);
     v.Field("autoBattle", autoBattle);
+    v.Field("trophyFrame", trophyFrame);
 }
 
 void RegisterBattleComponents() {

@@ -91,6 +91,9 @@ public:
     eng::Ref<eng::GameObject> spawnPoint;  // not read
     std::int32_t spawnDelay = 2;           // not read
     std::shared_ptr<eng::Material> stoneMaterial;
+    // The trophy slots' frame sprite by item quality (index quality - 1; index 0 also frames the
+    // items not bought yet).
+    std::vector<std::string> trophyFrame;
 
     // ---- shared state
     static inline eng::Ref<GameMaster> gm;
@@ -158,6 +161,9 @@ public:
     void ShowChapterSelector();
     void ShowOptions();
     void ShowStarUpgrade();
+    // The frame sprite of an item of `quality` (1..7); `bought` false gives the frame of items not
+    // bought yet. Without a battle master the built-in frames are used.
+    static std::string TrophyFrame(std::int32_t quality, bool bought);
     void NotificationChannelRegister();
     void SendSystemNotification(const std::string& title, const std::string& body, std::int64_t fireUnixMillis);
 

@@ -8,8 +8,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "runtime/Debug.h"
+#include "runtime/LocalizationManager.h"
 
 namespace wg {
+
+std::string HeroTrophies::PromoteText(const char* icon) {
+    return "<sprite name=\"UpArrow\">" + LocalizationManager::Instance().GetString("KEY.HeroPromote") + "     <sprite name=\"" + icon + "\">";
+}
 
 Account& HeroTrophies::TheAccount() const { return account ? *account : Account::Instance(); }
 
@@ -74,12 +79,12 @@ void HeroTrophies::PromoteButtonUpdate(std::int32_t gemAmount) {
     eng::Label* text = promoteButtonText.Get();
     eng::Button* button = promoteButton.Get();
     if (gemAmount < cost) {
-        if (text) text->SetText(std::string(kPromoteText) + "<color=#FF0000>" + std::to_string(cost) + "</color>");
+        if (text) text->SetText(PromoteText() + "<color=#FF0000>" + std::to_string(cost) + "</color>");
         if (button) button->interactable = false;
         // Too few gems take the promotion's part of the red dot, not a trophy's that can be bought.
         redDot = trophyOnSale_;
     } else {
-        if (text) text->SetText(std::string(kPromoteText) + std::to_string(cost));
+        if (text) text->SetText(PromoteText() + std::to_string(cost));
         if (button) button->interactable = canPromote;
         if (canPromote) redDot = true;
     }

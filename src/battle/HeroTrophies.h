@@ -6,6 +6,7 @@
 // full quality gets no button. The slot objects carry a component implementing ITrophySlot.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "account/Event.h"
@@ -27,7 +28,10 @@ class Role;
 
 class HeroTrophies : public eng::Component {
 public:
+    // The caption before the price, as en-US reads it; the word comes from "KEY.HeroPromote".
     static constexpr const char* kPromoteText = "<sprite name=\"UpArrow\">Promote     <sprite name=\"Icon_Gem\">";
+    // The caption before the price in the player's language, with `icon` the price's sprite.
+    static std::string PromoteText(const char* icon = "Icon_Gem");
 
     std::vector<eng::Ref<eng::GameObject>> trophies;  // the six slot objects
     eng::Ref<eng::Button> promoteButton;

@@ -25,6 +25,10 @@ struct Const {
     static constexpr std::int32_t testHero = 0;
     // The attributes the star bonus of enemy roles raises.
     static constexpr std::array<std::int32_t, 7> MonsterAttrs = {4, 6, 7, 8, 9, 10, 11};
+    // The frames of the trophy slots by item quality (index quality - 1); the first also frames
+    // the items not bought yet. The battle master's trophyFrame starts as this list.
+    static inline const std::vector<const char*> trophyFrames = {"UI/Gear/Frame1", "UI/Gear/Frame2", "UI/Gear/Frame3", "UI/Gear/Frame4",
+                                                                 "UI/Gear/Frame5", "UI/Gear/Frame6", "UI/Gear/Frame7"};
     // Applied in this order by the unit setup.
     static inline const std::vector<AttrTransData> AttributeTransferMap = {
         {RoleAttribute::Strength, RoleAttribute::HP, 18.0f},

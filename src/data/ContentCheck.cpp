@@ -126,6 +126,7 @@ public:
         Skills();
         Documents();
         Texts();
+        Sprites();
         return std::move(out_);
     }
 
@@ -219,9 +220,29 @@ private:
     }
 
     void Levels() {
+        // The difficulty a level is played at comes from the map slot that names it, whatever its
+        // own Difficulty says; the bread cost is the Normal level's, so its cap applies to every
+        // level a Normal slot names.
+        std::map<std::int32_t, std::pair<int, std::string>> playedAs;  // level id -> difficulty, map entry
+        for (const auto& [chapter, entries] : c_.levelMaps)
+            for (const auto& [stage, e] : entries) {
+                const int ids[3] = {e.id, e.eid, e.guildInstanceId};
+                for (int d = 0; d < 3; ++d)
+                    if (ids[d] >= 1) playedAs.emplace(ids[d], std::pair{d + 1, D(chapter, stage)});
+            }
         for (const auto& [lid, l] : c_.levels) {
-            if (l.Difficulty == 1 && (l.ExpReward < 0 || l.ExpReward > 60))
+            const auto played = playedAs.find(lid);
+            const int difficulty = played != playedAs.end() ? played->second.first : l.Difficulty;
+            if (l.Difficulty < 1 || l.Difficulty > 3)
+                Err("Levels", D(lid), "C-9", "Difficulty " + std::to_string(l.Difficulty) + " is outside 1..3");
+            else if (played != playedAs.end() && l.Difficulty != difficulty)
+                Err("Levels", D(lid), "C-9", "Difficulty " + std::to_string(l.Difficulty) + " but map entry " + played->second.second +
+                                                 " plays it at difficulty " + std::to_string(difficulty));
+            if (difficulty == 1 && (l.ExpReward < 0 || l.ExpReward > 60))
                 Err("Levels", D(lid), "C-9", "bread cost ExpReward " + std::to_string(l.ExpReward) + " is outside 0..60");
+            if (l.ExpReward < 0) Err("Levels", D(lid), "C-9", "ExpReward " + std::to_string(l.ExpReward) + " is negative");
+            if (l.HeroexpReward < 0)
+                Err("Levels", D(lid), "C-36", "HeroexpReward " + std::to_string(l.HeroexpReward) + " is negative: enemies would take experience");
             Key("Levels", D(lid), l.LevelName);
             Key("Levels", D(lid), l.description);
         }
@@ -371,8 +392,11 @@ private:
                     Err("RoleSkilljson", key, "C-26", "Effects and EffectsValues differ in length");
                 for (float v : s.EffectsValues)
                     if (v <= 0) Err("RoleSkilljson", key, "C-26", "every EffectsValues entry must be greater than 0");
-                for (auto e : s.Effects)
+                for (auto e : s.Effects) {
                     if (e == SkillsEffects::heal) Err("RoleSkilljson", key, "C-27", "the heal effect heals the other side; do not use it");
+                    if ((e == SkillsEffects::immune || e == SkillsEffects::attackUp) && s.TargetSide == RoleSide::Enemy)
+                        Err("RoleSkilljson", key, "C-27", "an ally buff (immune, attackUp) aimed at the enemy side (TargetSide -1); use 1");
+                }
                 int side = static_cast<int>(s.TargetSide);
                 if (side != -1 && side != 1 && side != 2) Err("RoleSkilljson", key, "C-27", "TargetSide must be -1, 1 or 2");
                 if (IsHero(role) && s.SkillName == "Ult" && s.GainMP != -1000)
@@ -454,6 +478,50 @@ private:
         }
     }
 
+    // The sprite lists the screens hold: the seven quality flags of the preparation screen's flag,
+    // the seven trophy frames and the seven star sprites of the star rows.
+    void Sprites() {
+        for (int k = 0; k < 7; ++k) Resource("UI/Sprites", "Star" + std::to_string(k), "C-38", "UI/Sprites/Star" + std::to_string(k));
+        if (Const::trophyFrames.size() != 7) Err("GameMaster", "trophyFrame", "C-38", "seven trophy frames are needed (one per item quality)");
+        for (std::size_t i = 0; i < Const::trophyFrames.size(); ++i)
+            Resource("GameMaster", "trophyFrame." + std::to_string(i), "C-38", Const::trophyFrames[i]);
+        if (!o_.loadTemplate) return;
+        const char* kPrepare = "UI/Prefabs/UIPrepare";
+        std::optional<eng::Json> doc = o_.loadTemplate(kPrepare);
+        if (!doc) {
+            out_.push_back({kPrepare, "", "C-38", "template does not exist", !o_.requireResources});
+            return;
+        }
+        const eng::Json* flag = FindComponent(*doc, "QualityFlag");
+        if (!flag) {
+            Err(kPrepare, "QualityFlag", "C-38", "the preparation screen has no quality flag");
+            return;
+        }
+        const eng::Json* sprites = flag->contains("sprites") ? &(*flag)["sprites"] : nullptr;
+        if (!sprites || !sprites->is_array() || sprites->size() != QualityFlagTiers) {
+            Err(kPrepare, "QualityFlag.sprites", "C-38", "the quality flag needs seven flag sprites, one per tier");
+            return;
+        }
+        for (std::size_t i = 0; i < sprites->size(); ++i) {
+            const eng::Json& e = (*sprites)[i];
+            if (!e.is_string() || e.get<std::string>().empty()) {
+                Err(kPrepare, "QualityFlag.sprites." + std::to_string(i), "C-38", "flag sprite is empty");
+                continue;
+            }
+            Resource(kPrepare, "QualityFlag.sprites." + std::to_string(i), "C-38", e.get<std::string>());
+        }
+    }
+    static constexpr std::size_t QualityFlagTiers = 7;
+    static const eng::Json* FindComponent(const eng::Json& node, std::string_view type) {
+        if (node.contains("components") && node["components"].is_array())
+            for (const auto& c : node["components"])
+                if (c.is_object() && c.contains("type") && c["type"] == type) return &c;
+        if (node.contains("children") && node["children"].is_array())
+            for (const auto& child : node["children"])
+                if (const eng::Json* found = FindComponent(child, type)) return found;
+        return nullptr;
+    }
+
     const ContentSet& c_;
     const CheckOptions& o_;
     std::vector<Violation> out_;
@@ -463,6 +531,28 @@ private:
 };
 
 } // namespace
+
+CheckOptions ResourceFolderOptions(const std::string& resourcesDir, bool requireResources) {
+    CheckOptions opts;
+    opts.requireResources = requireResources;
+    opts.resourceExists = [resourcesDir](std::string_view path) {
+        for (const char* ext : {".prefab", ".png", ".svg", ".json", ".txt", ".bytes", ".scene"}) {
+            std::error_code ec;
+            if (fs::is_regular_file(fs::path(resourcesDir) / (std::string(path) + ext), ec)) return true;
+        }
+        return false;
+    };
+    opts.loadTemplate = [resourcesDir](std::string_view path) -> std::optional<eng::Json> {
+        auto text = ReadFile(fs::path(resourcesDir) / (std::string(path) + ".prefab"));
+        if (!text) return std::nullopt;
+        try {
+            return eng::Json::parse(*text);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    return opts;
+}
 
 std::vector<Violation> CheckContent(const ContentSet& content, const CheckOptions& options) {
     return Checker(content, options).Run();

@@ -57,7 +57,13 @@ struct CheckOptions {
     std::function<bool(std::string_view)> resourceExists;
     // Missing templates and sprites are errors instead of warnings.
     bool requireResources = false;
+    // Gives the JSON document of a built-in template ("UI/Prefabs/UIPrepare"), or nothing when
+    // there is none; empty: the checks of the sprites templates hold are skipped.
+    std::function<std::optional<eng::Json>(std::string_view)> loadTemplate;
 };
+
+// The resource lookups over a built-in resources folder (content/Resources or the staged copy).
+CheckOptions ResourceFolderOptions(const std::string& resourcesDir, bool requireResources);
 
 std::vector<Violation> CheckContent(const ContentSet& content, const CheckOptions& options = {});
 

@@ -17,6 +17,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "runtime/Debug.h"
 #include "runtime/ResourcesLoader.h"
@@ -38,6 +39,63 @@ std::string UIPrepare::StarsText(int stars) {
     std::string out;
     for (int i = 0; i < n; ++i) out += "<sprite name=\"Star" + std::to_string(k) + "\">";
     return out;
+}
+
+void UIPrepare::Awake() {
+    // The trophy panel is a template of its own, placed on the screen's left under the hero panel.
+    if (!heroTrophies) {
+        auto t = ResourcesLoader::LoadTemplate(kTrophiesPrefab);
+        eng::GameObject* panel = t ? t->Instantiate(&transform()) : nullptr;
+        if (HeroTrophies* ht = panel ? panel->GetComponent<HeroTrophies>() : nullptr) {
+            heroTrophies = eng::Ref<HeroTrophies>(ht);
+            // The panel's dot is the screen's first.
+            eng::Transform* dot = panel->transform().Find("RedDot");
+            redDots.insert(redDots.begin(), eng::Ref<eng::GameObject>(dot ? &dot->gameObject() : nullptr));
+        } else {
+            Debug::LogError(std::string(kTrophiesPrefab) + ": template is missing or carries no HeroTrophies");
+        }
+    }
+}
+
+bool UIPrepare::HasUpgradeOnOffer(const Hero& hero) {
+    if (!hero.HeroData) return false;
+    const Account& account = Account::Instance();
+    if (!account.Data) return false;
+    const Common::Hero& h = *hero.HeroData;
+    std::vector<bool> filled(Hero::kSlots, false);
+    const GearTable& gears = DataManager::Instance().Gears();
+    for (int slot = 0; slot < Hero::kSlots; ++slot) {
+        filled[static_cast<std::size_t>(slot)] = hero.ItemAt(slot) != nullptr;
+        if (filled[static_cast<std::size_t>(slot)]) continue;
+        const GearData* gear = gears.get(hero.ExpectEquip(slot));
+        if (gear && h.level >= gear->LevelRequirement && account.Data->money >= gear->BuyPrice) return true;
+    }
+    return !hero.isFullQuality() && HeroUpgrades::HasRequiredTrophies(h.rank, filled) &&
+           account.Data->gem >= HeroUpgrades::PromoteCost(h.rank);
+}
+
+void UIPrepare::Update() {
+    auto dot = [this](std::size_t i, bool on) {
+        eng::GameObject* o = i < redDots.size() ? redDots[i].Get() : nullptr;
+        if (o && o->ActiveSelf() != on) o->SetActive(on);
+    };
+    const HeroTrophies* t = heroTrophies.Get();
+    dot(0, t && t->gameObject().ActiveSelf() && t->redDot);
+    // The arrows: an owned hero beyond them with something on offer.
+    GameMaster* gm = GameMaster::gm.Get();
+    if (!gm || redDots.size() < 2) return;
+    const int pos = gm->PlayerRowPosition();
+    bool before = false, after = false;
+    int i = 0;
+    for (const auto& ref : gm->Roles) {
+        const Role* r = ref.Get() ? ref.Get()->GetComponent<Role>() : nullptr;
+        if (!r || r->Side != RoleSide::Player) continue;
+        if (i != pos)
+            if (std::shared_ptr<Hero> h = gm->upgrades.FindHero(r->ID()); h && HasUpgradeOnOffer(*h)) (i < pos ? before : after) = true;
+        ++i;
+    }
+    dot(1, before && previousHeroButton && previousHeroButton->ActiveSelf());
+    dot(2, after && nextHeroButton && nextHeroButton->ActiveSelf());
 }
 
 void UIPrepare::OnEnable() {
@@ -135,6 +193,7 @@ void UIPrepare::Fields(eng::FieldVisitor& v) {
     v.Field("bonfire", bonfire);
     v.Field("levelBlock", levelBlock);
     v.Field("stageBlock", stageBlock);
+    v.ObjectRefs("redDots", redDots);
 }
 
 // ---- the unlock panel ------------------------------------------------------------------------------

@@ -6,16 +6,19 @@
 // changes and after each battle; it also chooses the next battle's stage from the stored choice
 // and the account's progress.
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace eng {
+class Image;
 class Label;
-}
+} // namespace eng
 
 namespace wg {
 
+class Hero;
 class HeroLevelExp;
 class HeroStats;
 class HeroTrophies;
@@ -35,8 +38,14 @@ public:
     eng::Ref<eng::GameObject> nextHeroButton, previousHeroButton;
     eng::Ref<eng::GameObject> unlockHeroPanel;
     eng::Ref<eng::GameObject> bonfire;
+    // The red dots: [0] on the trophy panel (something to buy or promote there), [1] on the
+    // previous-hero arrow and [2] on the next-hero arrow (an owned hero on that side of the row has
+    // something to buy or promote).
+    std::vector<eng::Ref<eng::GameObject>> redDots;  // the dot images' objects
     // The blocks shown for an owned hero only.
     eng::Ref<eng::GameObject> levelBlock, stageBlock;
+
+    static constexpr const char* kTrophiesPrefab = "UI/Prefabs/UITrophies";
 
     void Init();
     // Chooses the next battle's stage ("SelectedStage", "SelectedDifficulty" and the progress)
@@ -47,6 +56,12 @@ public:
     // The stars as sprite tags: stars mod 10 (10 for a multiple of 10) of "Star<k>", k = (stars - 1) / 10.
     static std::string StarsText(int stars);
     void DeactivateBlackHole();
+    // Whether an owned hero could spend something on its trophy panel now: a trophy its level and
+    // the coins allow, or a promotion its trophies and the gems allow.
+    static bool HasUpgradeOnOffer(const Hero& hero);
+
+    void Awake() override;
+    void Update() override;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -12,6 +12,7 @@
 #include "ui/RewardedAdButton.h"
 #include "ui/RewardEffect.h"
 #include "ui/UINextStage.h"
+#include "ui/UIEquip.h"
 
 namespace wg {
 
@@ -30,6 +31,7 @@ void RegisterUiScreens() {
     RegisterChapterSelector();
     RegisterNextStage();
     RegisterRewardEffects();
+    RegisterHeroScreens();
 }
 
 } // namespace wg

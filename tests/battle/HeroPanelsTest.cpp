@@ -93,6 +93,7 @@ TEST_F(HeroPanelsTest, PromoteButtonFollowsTrophiesRankAndGems) {
         {"rank 12, slot 0 empty", 12, {1, 2, 3, 4, 5}, 120, true, true, false, true, "120"},
         {"rank 12, slot 2 empty", 12, {0, 1, 3, 4, 5}, 500, false, false, true, true, "120"},
     };
+    LocalizationManager::Instance().Dict["KEY.HeroPromote"] = "Promote";  // the en-US text
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         HeroData().rank = c.rank;

@@ -31,7 +31,76 @@ std::vector<std::string> Errors(const ContentSet& set) {
     return out;
 }
 
+const std::string kResources = std::string(WG_TEST_FIXTURES) + "/../content/Resources";
+
+std::vector<std::string> Errors(const ContentSet& set, const CheckOptions& options) {
+    std::vector<std::string> out;
+    for (const auto& v : CheckContent(set, options))
+        if (!v.warning) out.push_back(FormatViolation(v));
+    return out;
+}
+
 TEST(ShippedContent, MeetsEveryConstraint) { EXPECT_EQ(Errors(Shipped()), std::vector<std::string>{}); }
+
+// Every icon, sprite and template the tables and the screens' sprite lists name is shipped.
+TEST(ShippedContent, MeetsEveryConstraintWithResourcesRequired) {
+    EXPECT_EQ(Errors(Shipped(), ResourceFolderOptions(kResources, true)), std::vector<std::string>{});
+}
+
+TEST(ContentCheck, MissingArtIsAnErrorWhenResourcesAreRequired) {
+    struct Case {
+        const char* name;
+        std::function<void(ContentSet&, CheckOptions&)> breakIt;
+        const char* expect;
+    };
+    auto withFlags = [](std::function<void(eng::Json&)> edit) {
+        return [edit](ContentSet&, CheckOptions& o) {
+            auto load = o.loadTemplate;
+            o.loadTemplate = [load, edit](std::string_view path) {
+                auto doc = load(path);
+                if (doc) edit(*doc);
+                return doc;
+            };
+        };
+    };
+    // The quality flag component wherever the screen's tree holds it.
+    std::function<eng::Json*(eng::Json&)> find = [&find](eng::Json& node) -> eng::Json* {
+        for (auto& c : node.value("components", eng::Json::array()).is_array() && node.contains("components") ? node["components"] : node)
+            if (c.is_object() && c.value("type", "") == "QualityFlag") return &c;
+        if (node.contains("children"))
+            for (auto& child : node["children"])
+                if (eng::Json* f = find(child)) return f;
+        return nullptr;
+    };
+    auto flag = [find](eng::Json& doc) -> eng::Json& {
+        eng::Json* f = find(doc);
+        if (!f) throw std::runtime_error("the preparation screen has no QualityFlag");
+        return *f;
+    };
+    const Case cases[] = {
+        {"gear icon not drawn", [](ContentSet& c, CheckOptions&) { c.gears.at(1504).Icon = "UI/Gear/Missing"; }, "Gear data.1504 [C-20]"},
+        {"a flag sprite not drawn", withFlags([flag](eng::Json& d) { flag(d)["sprites"][6] = "UI/Quality/Missing"; }),
+         "QualityFlag.sprites.6 [C-38]"},
+        {"a tier without a flag", withFlags([flag](eng::Json& d) { flag(d)["sprites"].erase(6); }), "QualityFlag.sprites [C-38]"},
+        {"no preparation screen", [](ContentSet&, CheckOptions& o) {
+             o.loadTemplate = [](std::string_view) { return std::optional<eng::Json>{}; };
+         }, "UI/Prefabs/UIPrepare [C-38]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentSet set = Shipped();
+        CheckOptions options = ResourceFolderOptions(kResources, true);
+        c.breakIt(set, options);
+        auto errors = Errors(set, options);
+        bool found = false;
+        for (const auto& e : errors) found = found || e.find(c.expect) != std::string::npos;
+        EXPECT_TRUE(found) << "violations:\n" << [&] {
+            std::string s;
+            for (const auto& e : errors) s += e + "\n";
+            return s;
+        }();
+    }
+}
 
 TEST(ShippedContent, RecordCountsOfTheContentPlan) {
     const ContentSet& c = Shipped();
@@ -82,6 +151,19 @@ TEST(ContentCheck, CatchesBrokenContent) {
         {"ultimate costs more than the mana", [](ContentSet& c) { c.skills.at(35).at(3).GainMP = -1200; }, "[C-24]"},
         {"effects without values", [](ContentSet& c) { c.skills.at(46).at(1).EffectsValues.clear(); }, "[C-26]"},
         {"heal effect", [](ContentSet& c) { c.skills.at(46).at(1).Effects = {SkillsEffects::heal}; }, "[C-27]"},
+        {"ally buff aimed at the enemy", [](ContentSet& c) {
+             auto& s = c.skills.at(46).at(2);
+             s.Effects = {SkillsEffects::attackUp};
+             s.EffectsValues = {1};
+             s.TargetSide = RoleSide::Enemy;
+         }, "RoleSkilljson data.46.2 [C-27]"},
+        {"Elite level marked Normal", [](ContentSet& c) { c.levels.at(10001).Difficulty = 1; }, "Levels data.10001 [C-9]"},
+        {"difficulty out of range", [](ContentSet& c) { c.levels.at(10001).Difficulty = 0; }, "Levels data.10001 [C-9]"},
+        {"Normal level marked Elite escapes no bread cap", [](ContentSet& c) {
+             c.levels.at(2).Difficulty = 2;
+             c.levels.at(2).ExpReward = 90;
+         }, "bread cost ExpReward 90"},
+        {"negative hero experience", [](ContentSet& c) { c.levels.at(10002).HeroexpReward = -5; }, "Levels data.10002 [C-36]"},
         {"model path climbing out", [](ContentSet& c) { c.roles.at(111).Model = "../../x"; }, "Role data.111 [paths]"},
         {"text key without English text", [](ContentSet& c) { c.roles.at(46).DisplayName = "KEY.999999"; }, "Language/en-US KEY.999999"},
         {"German misses a key", [](ContentSet& c) { c.languages.at("de-DE").erase("KEY.2832"); }, "Language/de-DE KEY.2832"},

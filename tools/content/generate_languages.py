@@ -15,6 +15,8 @@ FIXED = {
     "KEY.PatchNotesTitle": ("What's new", "Neuigkeiten"),
     "KEY.PatchNotesDoNotShow": ("Don't show again", "Nicht mehr anzeigen"),
     "KEY.Close": ("Close", "Schließen"),
+    "KEY.PowerWheelTitle": ("Power up!", "Kraftschub!"), "KEY.PowerWheelHint": ("Pick one", "Wähle eine"),
+    "KEY.ChapterSelectTitle": ("Chapters", "Kapitel"), "KEY.Start": ("Start", "Los"),
     "KEY.Loading0010": ("Loading...", "Wird geladen..."),
     "KEY.Loading0050": ("Loading tables...", "Tabellen werden geladen..."),
     "KEY.Loading0060": ("Preparing the battlefield...", "Das Schlachtfeld wird vorbereitet..."),
@@ -76,6 +78,16 @@ GEAR = {
     "KEY.910003": ("Shield Trophy", "Schildtrophäe"), "KEY.910004": ("Ward Trophy", "Bannertrophäe"),
     "KEY.910005": ("Eye Trophy", "Augentrophäe"), "KEY.910006": ("Star Trophy", "Sterntrophäe"),
 }
+# The hero screens: the trophy panel, a trophy's information popup and the star screen.
+HERO_SCREENS = {
+    "KEY.HeroPromote": ("Promote", "Befördern"),
+    "KEY.TrophiesPromoteTip": ("Buy all trophies to promote", "Kaufe alle Trophäen zum Befördern"),
+    "KEY.EquipOk": ("OK", "OK"),
+    "KEY.EquipCancel": ("Cancel", "Abbrechen"),
+    "KEY.StarNow": ("Now", "Jetzt"),
+    "KEY.StarNext": ("Next star", "Nächster Stern"),
+    "KEY.StarMaxed": ("Maxed", "Maximum"),
+}
 PLACES = [("Gate", "Tor"), ("Meadow", "Wiese"), ("Ford", "Furt"), ("Mill", "Mühle"), ("Orchard", "Obstgarten"),
           ("Bridge", "Brücke"), ("Watchtower", "Wachturm")]
 CHAPTERS = [("Border", "Grenzland"), ("Marsh", "Sumpf"), ("Highland", "Hochland"), ("Ashwood", "Aschwald"),
@@ -101,6 +113,7 @@ def main():
     entries.update(FIXED)
     entries.update(ROLES)
     entries.update(GEAR)
+    entries.update(HERO_SCREENS)
     entries.update(stages())
     for code, col in (("en-US", 0), ("de-DE", 1)):
         with open(os.path.join(OUT, code + ".txt"), "w", encoding="utf-8", newline="\n") as f:

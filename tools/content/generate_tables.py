@@ -124,7 +124,7 @@ def gears():
             gid = 100 * t + s
             cell, per = SLOT_CELLS[s]
             rec = {"Item_ID": gid, "Name": "KEY.910%03d" % s, "Category": "KEY.318",
-                   "Icon": "UI/Gear/Slot%d" % s, "Quality": colour_tier(t) + 1,
+                   "Icon": "UI/Gear/Gear%d" % gid, "Quality": colour_tier(t) + 1,
                    "BuyPrice": int(40 * t * t * (1 + s / 6)), "LevelRequirement": 3 * t - 2,
                    cell: round(per * t, 2)}
             if s == 6:

@@ -90,15 +90,7 @@ int Check(const std::string& dir, std::string resources, std::string languages, 
     wg::ContentSet set = wg::LoadContentSources(dir, languages);
     wg::CheckOptions opts;
     opts.requireResources = requireResources;
-    if (!resources.empty()) {
-        opts.resourceExists = [resources](std::string_view path) {
-            for (const char* ext : {".prefab", ".png", ".svg", ".json", ".txt", ".bytes", ".scene"}) {
-                std::error_code ec;
-                if (fs::is_regular_file(fs::path(resources) / (std::string(path) + ext), ec)) return true;
-            }
-            return false;
-        };
-    }
+    if (!resources.empty()) opts = wg::ResourceFolderOptions(resources, requireResources);
     int errors = 0, warnings = 0;
     for (const auto& v : wg::CheckContent(set, opts)) {
         if (v.warning) {
