@@ -506,12 +506,12 @@ void GameMaster::CheckIsLast(Role& role) {
             if (r->Side == RoleSide::Enemy && r->HP() > 0) return;
     }
     if (Camera2DFollow* f = camFollow.Get()) f->SetFatalityMode(&role.gameObject());
-    eng::Time::SetTimeScale(kFinishTimeScale);
+    eng::GameSpeed::SetBase(kFinishTimeScale);
     Invoke("EndFatality", kFinishLength, [this] { EndFatality(); });
 }
 
 void GameMaster::EndFatality() {
-    eng::Time::SetTimeScale(1);
+    eng::GameSpeed::SetBase(1);
     if (Camera2DFollow* f = camFollow.Get()) {
         f->SetWaitingMode();
         f->target = Player;
@@ -519,14 +519,15 @@ void GameMaster::EndFatality() {
 }
 
 void GameMaster::SloMo() {
-    if (eng::Time::timeScale() != 1.f) return;
-    eng::Time::SetTimeScale(kSloMoTimeScale);
+    // No hit slow motion over the finish or another slow motion.
+    if (eng::GameSpeed::base() != 1.f) return;
+    eng::GameSpeed::SetBase(kSloMoTimeScale);
     if (CameraShake* s = camShake.Get()) s->Shake(0.1f, 0.1f);
     Invoke("SloMoEnd", kSloMoLength, [this] { SloMoEnd(); });
 }
 
 void GameMaster::SloMoEnd() {
-    if (eng::Time::timeScale() == kSloMoTimeScale) eng::Time::SetTimeScale(1);
+    if (eng::GameSpeed::base() == kSloMoTimeScale) eng::GameSpeed::SetBase(1);
 }
 
 eng::Routine GameMaster::WaitForNextWaveReady() {
@@ -575,7 +576,7 @@ void GameMaster::ExitBattle() {
     account.Save();
     CancelInvoke("EndFatality");
     CancelInvoke("SloMoEnd");
-    eng::Time::SetTimeScale(1);
+    eng::GameSpeed::SetBase(1);
     ObjectPoolManager::ClearPool();
     onKillRoleToggle.Clear();
 

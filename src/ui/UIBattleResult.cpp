@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -30,8 +30,7 @@ eng::GameObject& PooledRoot(eng::GameObject& o) {
 } // namespace
 
 void UIBattleResult::OnEnable() {
-    foundTimeScale_ = eng::Time::timeScale();
-    eng::Time::SetTimeScale(0);
+    if (!freeze_) freeze_ = eng::GameSpeed::Freeze("result");
     const GameMaster* gm = GameMaster::gm.Get();
     const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
     if (const WaveGroup* g = s ? DataManager::Instance().Waves().get(s->currentLevelID) : nullptr)
@@ -42,8 +41,8 @@ void UIBattleResult::OnEnable() {
     SetText(gemText, "<sprite name=\"Icon_Gem\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_DIAMOND)));
 }
 
-// The time scale found when the screen opened comes back (a finish still slowed, say).
-void UIBattleResult::OnDisable() { eng::Time::SetTimeScale(foundTimeScale_); }
+// Gives back its own freeze; a pause opened over the screen keeps the game still until it closes.
+void UIBattleResult::OnDisable() { eng::GameSpeed::Release(freeze_); }
 
 void UIBattleResult::Init(BattleResult result) {
     result_ = result;

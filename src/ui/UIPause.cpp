@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -39,9 +39,7 @@ void UIPause::ShowControls(bool shown) {
 }
 
 void UIPause::OnEnable() {
-    foundTimeScale_ = eng::Time::timeScale();
-    frozen_ = true;
-    eng::Time::SetTimeScale(0);
+    if (!freeze_) freeze_ = eng::GameSpeed::Freeze("pause");
     ShowControls(false);
     GameMaster* gm = GameMaster::gm.Get();
     if (!spawner && gm) spawner = gm->enemySpawner;
@@ -64,12 +62,9 @@ void UIPause::OnEnable() {
     }
 }
 
-void UIPause::OnDisable() {
-    if (!frozen_) return;
-    frozen_ = false;
-    // Another freeze or a slow finish may have been running when the screen opened.
-    eng::Time::SetTimeScale(foundTimeScale_);
-}
+// Gives back only its own freeze: a result screen or the power wheel under it keeps the game
+// still, and a slow finish goes on at its pace once nothing freezes the game.
+void UIPause::OnDisable() { eng::GameSpeed::Release(freeze_); }
 
 void UIPause::resumeGame() {
     if (!gameObject().ActiveSelf()) return;
