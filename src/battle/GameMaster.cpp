@@ -19,12 +19,14 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Label.h"
+#include "engine/input/Input.h"
 #include "input/UIJoystick.h"
 #include "platform/Notifications.h"
 #include "runtime/Debug.h"
@@ -38,6 +40,7 @@
 #include "ui/UIPopupText.h"
 #include "ui/UIPowerWheel.h"
 #include "ui/UIPrepare.h"
+#include "ui/UiText.h"
 #include "waves/EnemySpawner.h"
 
 namespace wg {
@@ -135,6 +138,22 @@ void GameMaster::Start() {
         p->gameObject().SetActive(true);
     }
     StartRoutine(SpawnAccountHeroes());
+}
+
+// The menu key reads the "pause" command's key, so Escape and a gamepad's Start both reach it.
+void GameMaster::Update() {
+    if (eng::Input::GetKeyDown(eng::Key::Escape)) MenuKey();
+}
+
+void GameMaster::MenuKey() {
+    if (!InBattle()) {
+        ShowOptions();
+        return;
+    }
+    UIPrepare* p = uiPrepare.Get();
+    UIPause* pause = p ? p->uIPause.Get() : nullptr;
+    if (pause && pause->gameObject().ActiveSelf()) pause->resumeGame();
+    else PauseGame(true);
 }
 
 void GameMaster::OnDestroy() {
@@ -354,7 +373,7 @@ bool GameMaster::BuyBread() {
     const std::int64_t cap = account.GetMaxVitality();
     // Bread that would be cut away at the cap, or refused by the clock, is not sold.
     if (!account.Data || !account.Data->vitality || account.Data->vitality->current >= cap) {
-        ShowTooltip("Your bread is full.");
+        ShowTooltip(Words("KEY.TipBreadFull"));
         return false;
     }
     if (!account.AddGem(-kBreadGemPrice)) return false;
@@ -379,7 +398,7 @@ bool GameMaster::StartBattle() {
         return false;
     }
     if (!ControlledHero()) {
-        ShowTooltip("Unlock this hero first");
+        ShowTooltip(Words("KEY.TipUnlockFirst"));
         Debug::Log("StartBattle: hero " + std::to_string(hero->ID()) + " is not owned; the battle does not start");
         return false;
     }
@@ -577,6 +596,9 @@ void GameMaster::ExitBattle() {
     CancelInvoke("EndFatality");
     CancelInvoke("SloMoEnd");
     eng::GameSpeed::SetBase(1);
+    // Left through the result screen while the pause showed over it: the pause goes with the battle.
+    if (UIPrepare* p = uiPrepare.Get())
+        if (UIPause* pause = p->uIPause.Get(); pause && pause->gameObject().ActiveSelf()) pause->resumeGame();
     ObjectPoolManager::ClearPool();
     onKillRoleToggle.Clear();
 
@@ -623,8 +645,11 @@ void GameMaster::ExitBattle() {
 
 void GameMaster::SetBattleStage(const WaveGroup& waveGroup, int difficulty) {
     if (EnemySpawner* s = enemySpawner.Get()) s->SetStage(waveGroup.ID, difficulty);
-    const char* name = difficulty == 1 ? "Normal" : difficulty == 2 ? "Elite" : difficulty == 3 ? "Epic" : "";
-    const std::string text = "<color=#FBCF18>Chapter " + std::to_string(waveGroup.Chapter) + " " + name + "</color>     " +
+    const char* name = difficulty == 1 ? "KEY.DifficultyNormal" : difficulty == 2 ? "KEY.DifficultyElite"
+                       : difficulty == 3                             ? "KEY.DifficultyEpic"
+                                                                     : "";
+    const std::string text = "<color=#FBCF18>" + Words("KEY.Chapter", {std::to_string(waveGroup.Chapter)}) + " " +
+                             (*name ? Words(name) : std::string()) + "</color>     " +
                              Localization::GetString(waveGroup.Name) + "     <sprite name=\"Icon_Bread\">" +
                              std::to_string(waveGroup.ExpReward);
     if (UIPrepare* p = uiPrepare.Get()) p->SetStageInfo(text);
@@ -712,7 +737,7 @@ void GameMaster::ShowChapterSelector() { OpenScreen("UIChapterSelector"); }
 void GameMaster::ShowOptions() { OpenScreen("UIOptions"); }
 void GameMaster::ShowStarUpgrade() {
     if (!ControlledHero()) {
-        ShowTooltip("Unlock this hero first");
+        ShowTooltip(Words("KEY.TipUnlockFirst"));
         return;
     }
     OpenScreen("UIStarUpgrade");

@@ -158,6 +158,9 @@ public:
     void ShowChapterSelector();
     void ShowOptions();
     void ShowStarUpgrade();
+    // The menu key (Escape, a gamepad's Start): during a battle it opens the pause screen, or
+    // closes it when it shows; between battles it opens the options screen.
+    void MenuKey();
     void NotificationChannelRegister();
     void SendSystemNotification(const std::string& title, const std::string& body, std::int64_t fireUnixMillis);
 
@@ -173,6 +176,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void Fields(eng::FieldVisitor& v) override;
 

@@ -34,7 +34,7 @@ void UIBattleResult::OnEnable() {
     const GameMaster* gm = GameMaster::gm.Get();
     const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
     if (const WaveGroup* g = s ? DataManager::Instance().Waves().get(s->currentLevelID) : nullptr)
-        SetText(headerText, "Chapter " + std::to_string(g->Chapter));
+        SetText(headerText, Words("KEY.Chapter", {std::to_string(g->Chapter)}));
     SetText(expText, "<sprite name=\"Icon_EXP\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_AVATAR)));
     SetText(coinText, "<sprite name=\"Icon_Coin\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_GOLD)));
     SetText(runeText, "<sprite name=\"Rune\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_MERCURY)));
@@ -47,7 +47,7 @@ void UIBattleResult::OnDisable() { eng::GameSpeed::Release(freeze_); }
 void UIBattleResult::Init(BattleResult result) {
     result_ = result;
     const bool won = result == BattleResult::Won;
-    SetText(adsText, won ? "X2 rewards" : "Respawn");
+    SetText(adsText, Words(won ? "KEY.AdDouble" : "KEY.AdRespawn"));
     if (eng::GameObject* ads = adsButton.Get())
         if (auto* button = ads->GetComponent<RewardedAdButton>())
             button->MyRewardType = won ? RewardType::DoubleReward : RewardType::Resurrect;

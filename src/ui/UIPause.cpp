@@ -45,7 +45,7 @@ void UIPause::OnEnable() {
     if (!spawner && gm) spawner = gm->enemySpawner;
     if (const EnemySpawner* s = spawner.Get())
         if (const WaveGroup* g = DataManager::Instance().Waves().get(s->currentLevelID)) {
-            SetText(stageNumber, "Stage: " + std::to_string(g->Chapter) + "-" + std::to_string(g->Stage));
+            SetText(stageNumber, Words("KEY.PauseStage", {std::to_string(g->Chapter) + "-" + std::to_string(g->Stage)}));
             SetText(stageName, Localization::GetString(g->Name));
         }
     using Common::REWARD_TYPE;
