@@ -38,7 +38,7 @@ protected:
     // One press and release, a frame each, as the host hands them over.
     void Press(bool gamepad, SDL_Keycode key = SDLK_ESCAPE) {
         for (bool down : {true, false}) {
-            SDL_Event e = gamepad ? wgtest::PadButton(5, SDL_CONTROLLER_BUTTON_START, down) : wgtest::KeyEvent(key, down);
+            SDL_Event e = gamepad ? wgtest::input::PadButton(5, SDL_CONTROLLER_BUTTON_START, down) : wgtest::input::KeyEvent(key, down);
             eng::Input::HandleSdlEvent(&e);
             Step(1);
         }

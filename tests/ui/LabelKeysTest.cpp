@@ -58,9 +58,11 @@ bool HasWord(const std::string& text) {
 // What is wrong with the labels of one template, one line per fault.
 void CheckNode(const nlohmann::json& node, const std::string& path, const Languages& langs, std::vector<std::string>& faults) {
     const std::string here = path + "/" + node.value("name", std::string("?"));
+    static const nlohmann::json kNone = nlohmann::json::array();
     const nlohmann::json* label = nullptr;
     const nlohmann::json* localized = nullptr;
-    for (const auto& c : node.value("components", nlohmann::json::array())) {
+    const auto comps = node.find("components");
+    for (const auto& c : comps != node.end() ? *comps : kNone) {
         if (c.value("type", "") == "Label") label = &c;
         if (c.value("type", "") == "LocalizedLabel") localized = &c;
     }
@@ -83,7 +85,8 @@ void CheckNode(const nlohmann::json& node, const std::string& path, const Langua
     } else if (localized) {
         faults.push_back(here + ": LocalizedLabel without a Label");
     }
-    for (const auto& child : node.value("children", nlohmann::json::array())) CheckNode(child, here, langs, faults);
+    if (const auto kids = node.find("children"); kids != node.end())
+        for (const auto& child : *kids) CheckNode(child, here, langs, faults);
 }
 
 std::vector<std::string> CheckTemplate(const std::string& source, const Languages& langs) {

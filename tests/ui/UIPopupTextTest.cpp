@@ -280,7 +280,7 @@ TEST_F(PopupTextTest, InstalledAsTheCombatPopupAndDrawnOverTheUnit) {
     for (auto& ref : pool.allObject) {
         SCOPED_TRACE(Popup(ref.Get())->text->text());
         eng::Vec3 s = eng::Camera::Main()->WorldToScreenPoint(ref->transform().Position());
-        ASSERT_TRUE(At(int(s.x), 540 - int(s.y) + 90) == magenta) << "the body is around the popup";
+        ASSERT_TRUE(At(int(s.x), 540 - int(s.y) - 150) == magenta) << "the body is around the popup";
         // Text (or its dark shadow) covers some of the body around the popup's centre.
         int text = 0;
         for (int dy = -10; dy <= 10; ++dy)
