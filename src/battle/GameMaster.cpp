@@ -140,9 +140,9 @@ void GameMaster::Start() {
     StartRoutine(SpawnAccountHeroes());
 }
 
-// The menu key reads the "pause" command's key, so Escape and a gamepad's Start both reach it.
+// The menu key: Escape, or a gamepad's Start.
 void GameMaster::Update() {
-    if (eng::Input::GetKeyDown(eng::Key::Escape)) MenuKey();
+    if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Start)) MenuKey();
 }
 
 void GameMaster::MenuKey() {

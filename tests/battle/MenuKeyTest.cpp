@@ -25,7 +25,7 @@ class MenuKey : public BattleMaster {
 protected:
     void SetUp() override {
         eng::Input::Reset();
-        eng::Input::SetBindings(eng::BindingTable::Defaults());
+        eng::Input::SetBindings(eng::BindingTable::LoadForGame());
         eng::Input::Attach(engine);
         BattleScreens::open = [this](const std::string& name) { opened.push_back(name); };
         Build();

@@ -27,7 +27,6 @@ BindingTable BindingTable::Defaults() {
         {"moveDown", Key::DownArrow, {"<Keyboard>/downArrow", "<Keyboard>/s", "<Gamepad>/dpad/down"}},
         {"moveLeft", Key::LeftArrow, {"<Keyboard>/leftArrow", "<Keyboard>/a", "<Gamepad>/dpad/left"}},
         {"moveRight", Key::RightArrow, {"<Keyboard>/rightArrow", "<Keyboard>/d", "<Gamepad>/dpad/right"}},
-        {"pause", Key::Escape, {"<Keyboard>/escape", "<Gamepad>/start"}},
     };
     return t;
 }
