@@ -23,7 +23,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "runtime/Debug.h"
+#include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
+#include "runtime/ShowFPS.h"
 #include "skills/Skill.h"
 #include "skills/SkillHooks.h"
 
@@ -265,6 +267,7 @@ void InstallHooks() {
 
 void BuildSandbox() {
     SandboxState& st = State();
+    ShowFPS::Instance();  // the frame-rate overlay, as in the game
     BeginSandboxField(st.setup);
     eng::GameObject* camera = eng::World::Create("Main Camera");
     camera->SetTag("MainCamera");
@@ -302,6 +305,8 @@ void BeginSandboxField(const SandboxSetup& setup) {
     st.hero = {};
     InstallHooks();
     ObjectPoolManager::Init();
+    // The sandbox starts without the boot scene: its banner and names read the language files too.
+    if (LocalizationManager& words = LocalizationManager::Instance(); words.Dict.empty()) words.Init();
     st.startTime = eng::Time::time();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "runtime/Debug.h"
 #include "runtime/InitGameData.h"
+#include "runtime/ShowFPS.h"
 #include "ui/BattleHud.h"
 #include "ui/UIPause.h"
 #include "ui/UIPrepare.h"
@@ -30,6 +31,7 @@ T* Under(eng::GameObject& root, const char* path) {
 }
 
 void BuildLoading() {
+    ShowFPS::Instance();  // the frame-rate overlay, on when the "showfps" preference is 1
     eng::GameObject* camera = eng::World::Create("Main Camera");
     camera->SetTag("MainCamera");
     camera->AddComponent<eng::Camera>();
@@ -53,6 +55,7 @@ eng::GameObject* Instantiate(const char* path) {
 }
 
 void BuildMain() {
+    ShowFPS::Instance();  // found when the loading scene made it, made here when the game starts here
     eng::GameObject* camera = eng::World::Create("Main Camera");
     camera->SetTag("MainCamera");
     auto* cam = camera->AddComponent<eng::Camera>();

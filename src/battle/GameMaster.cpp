@@ -19,6 +19,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
@@ -26,6 +27,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Label.h"
+#include "engine/input/Input.h"
 #include "input/UIJoystick.h"
 #include "platform/Notifications.h"
 #include "runtime/Debug.h"
@@ -39,6 +41,7 @@
 #include "ui/UIPopupText.h"
 #include "ui/UIPowerWheel.h"
 #include "ui/UIPrepare.h"
+#include "ui/UiText.h"
 #include "waves/EnemySpawner.h"
 #include "engine/audio/Audio.h"
 #include "runtime/SoundNames.h"
@@ -151,6 +154,22 @@ void GameMaster::Start() {
         p->gameObject().SetActive(true);
     }
     StartRoutine(SpawnAccountHeroes());
+}
+
+// The menu key: Escape, or a gamepad's Start.
+void GameMaster::Update() {
+    if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Start)) MenuKey();
+}
+
+void GameMaster::MenuKey() {
+    if (!InBattle()) {
+        ShowOptions();
+        return;
+    }
+    UIPrepare* p = uiPrepare.Get();
+    UIPause* pause = p ? p->uIPause.Get() : nullptr;
+    if (pause && pause->gameObject().ActiveSelf()) pause->resumeGame();
+    else PauseGame(true);
 }
 
 void GameMaster::OnDestroy() {
@@ -370,7 +389,7 @@ bool GameMaster::BuyBread() {
     const std::int64_t cap = account.GetMaxVitality();
     // Bread that would be cut away at the cap, or refused by the clock, is not sold.
     if (!account.Data || !account.Data->vitality || account.Data->vitality->current >= cap) {
-        ShowTooltip("Your bread is full.");
+        ShowTooltip(Words("KEY.TipBreadFull"));
         return false;
     }
     if (!account.AddGem(-kBreadGemPrice)) return false;
@@ -395,7 +414,7 @@ bool GameMaster::StartBattle() {
         return false;
     }
     if (!ControlledHero()) {
-        ShowTooltip("Unlock this hero first");
+        ShowTooltip(Words("KEY.TipUnlockFirst"));
         Debug::Log("StartBattle: hero " + std::to_string(hero->ID()) + " is not owned; the battle does not start");
         return false;
     }
@@ -523,12 +542,12 @@ void GameMaster::CheckIsLast(Role& role) {
             if (r->Side == RoleSide::Enemy && r->HP() > 0) return;
     }
     if (Camera2DFollow* f = camFollow.Get()) f->SetFatalityMode(&role.gameObject());
-    eng::Time::SetTimeScale(kFinishTimeScale);
+    eng::GameSpeed::SetBase(kFinishTimeScale);
     Invoke("EndFatality", kFinishLength, [this] { EndFatality(); });
 }
 
 void GameMaster::EndFatality() {
-    eng::Time::SetTimeScale(1);
+    eng::GameSpeed::SetBase(1);
     if (Camera2DFollow* f = camFollow.Get()) {
         f->SetWaitingMode();
         f->target = Player;
@@ -536,14 +555,15 @@ void GameMaster::EndFatality() {
 }
 
 void GameMaster::SloMo() {
-    if (eng::Time::timeScale() != 1.f) return;
-    eng::Time::SetTimeScale(kSloMoTimeScale);
+    // No hit slow motion over the finish or another slow motion.
+    if (eng::GameSpeed::base() != 1.f) return;
+    eng::GameSpeed::SetBase(kSloMoTimeScale);
     if (CameraShake* s = camShake.Get()) s->Shake(0.1f, 0.1f);
     Invoke("SloMoEnd", kSloMoLength, [this] { SloMoEnd(); });
 }
 
 void GameMaster::SloMoEnd() {
-    if (eng::Time::timeScale() == kSloMoTimeScale) eng::Time::SetTimeScale(1);
+    if (eng::GameSpeed::base() == kSloMoTimeScale) eng::GameSpeed::SetBase(1);
 }
 
 eng::Routine GameMaster::WaitForNextWaveReady() {
@@ -592,7 +612,10 @@ void GameMaster::ExitBattle() {
     account.Save();
     CancelInvoke("EndFatality");
     CancelInvoke("SloMoEnd");
-    eng::Time::SetTimeScale(1);
+    eng::GameSpeed::SetBase(1);
+    // Left through the result screen while the pause showed over it: the pause goes with the battle.
+    if (UIPrepare* p = uiPrepare.Get())
+        if (UIPause* pause = p->uIPause.Get(); pause && pause->gameObject().ActiveSelf()) pause->resumeGame();
     ObjectPoolManager::ClearPool();
     onKillRoleToggle.Clear();
 
@@ -640,8 +663,11 @@ void GameMaster::ExitBattle() {
 
 void GameMaster::SetBattleStage(const WaveGroup& waveGroup, int difficulty) {
     if (EnemySpawner* s = enemySpawner.Get()) s->SetStage(waveGroup.ID, difficulty);
-    const char* name = difficulty == 1 ? "Normal" : difficulty == 2 ? "Elite" : difficulty == 3 ? "Epic" : "";
-    const std::string text = "<color=#FBCF18>Chapter " + std::to_string(waveGroup.Chapter) + " " + name + "</color>     " +
+    const char* name = difficulty == 1 ? "KEY.DifficultyNormal" : difficulty == 2 ? "KEY.DifficultyElite"
+                       : difficulty == 3                             ? "KEY.DifficultyEpic"
+                                                                     : "";
+    const std::string text = "<color=#FBCF18>" + Words("KEY.Chapter", {std::to_string(waveGroup.Chapter)}) + " " +
+                             (*name ? Words(name) : std::string()) + "</color>     " +
                              Localization::GetString(waveGroup.Name) + "     <sprite name=\"Icon_Bread\">" +
                              std::to_string(waveGroup.ExpReward);
     if (UIPrepare* p = uiPrepare.Get()) p->SetStageInfo(text);
@@ -729,7 +755,7 @@ void GameMaster::ShowChapterSelector() { OpenScreen("UIChapterSelector"); }
 void GameMaster::ShowOptions() { OpenScreen("UIOptions"); }
 void GameMaster::ShowStarUpgrade() {
     if (!ControlledHero()) {
-        ShowTooltip("Unlock this hero first");
+        ShowTooltip(Words("KEY.TipUnlockFirst"));
         return;
     }
     OpenScreen("UIStarUpgrade");

@@ -164,6 +164,9 @@ public:
     // The frame sprite of an item of `quality` (1..7); `bought` false gives the frame of items not
     // bought yet. Without a battle master the built-in frames are used.
     static std::string TrophyFrame(std::int32_t quality, bool bought);
+    // The menu key (Escape, a gamepad's Start): during a battle it opens the pause screen, or
+    // closes it when it shows; between battles it opens the options screen.
+    void MenuKey();
     void NotificationChannelRegister();
     void SendSystemNotification(const std::string& title, const std::string& body, std::int64_t fireUnixMillis);
 
@@ -179,6 +182,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void Fields(eng::FieldVisitor& v) override;
 

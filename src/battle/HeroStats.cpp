@@ -42,7 +42,12 @@ std::string HeroStats::cloneText(float val1, float val2, const std::string& text
         return FormatText("<color=yellow>{0}</color>  <color=white>{1}</color><color=#7CFC00> - {2}</color>",
                           {L, Rounded(val1), NumberText(std::fabs(RoundHalfEven(static_cast<double>(val2))))});
     if (val2 == 0) {
-        if (IsGrowthKey(text)) return FormatText("<color=red>{0}</color><color=white>{1}</color>", {L, NumberText(val1)});
+        if (IsGrowthKey(text)) {
+            // The growth names end in a blank ("Str growth "), which the language files cannot
+            // keep (their values are trimmed): without it the figure is glued to the name.
+            const std::string name = L.empty() || L.back() == ' ' ? L : L + " ";
+            return FormatText("<color=red>{0}</color><color=white>{1}</color>", {name, NumberText(val1)});
+        }
         return FormatText("<color=yellow>{0}</color>  <color=white>{1}</color>", {L, Rounded(val1) + pct});
     }
     return FormatText("<color=yellow>{0}</color>  <color=white>{1}</color><color=#7CFC00> + {2}</color>",

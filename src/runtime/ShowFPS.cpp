@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace wg {
@@ -18,6 +19,7 @@ void ShowFPS::SetShowFps(bool on) {
 void ShowFPS::Start() { showfps = eng::Prefs::GetInt("showfps", 0) == 1; }
 
 void ShowFPS::Update() {
+    if (eng::Input::GetKeyDown(kToggleKey)) Show();
     if (!showfps) return;
     // Real frame time: the overlay keeps counting while the game is frozen.
     float last = eng::Time::unscaledDeltaTime();

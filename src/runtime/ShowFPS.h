@@ -1,6 +1,8 @@
 #pragma once
 // The frame-rate overlay: frames per second over the last period, the rate of the last frame and
-// the graphics quality, drawn at the top left while the "showfps" preference is 1.
+// the graphics quality, drawn at the top left while the "showfps" preference is 1. F3 switches it
+// on and off and stores the choice. The loading scene creates it; it lives through scene changes.
+#include "engine/input/Keys.h"
 #include "runtime/Singleton.h"
 
 namespace wg {
@@ -15,6 +17,7 @@ public:
     float period = 1;
     float duration = 0;
     bool showfps = false;
+    static constexpr eng::Key kToggleKey = eng::Key::F3;
 
     bool showFps() const { return showfps; }
     void SetShowFps(bool on);  // stores the preference at once

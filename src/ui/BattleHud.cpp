@@ -86,6 +86,10 @@ void UIBattle::ShowPowerWheel() {
     else StartPowerWheel();
 }
 
+void UIBattle::pauseGame() {
+    if (GameMaster* gm = GameMaster::gm.Get()) gm->PauseGame(true);
+}
+
 void UIBattle::StartPowerWheel() {
     if (!ObjectPoolManager::Take("UI/Prefabs/", "UIPowerWheel")) Debug::LogError("No power wheel \"UI/Prefabs/UIPowerWheel\"");
 }
@@ -96,15 +100,15 @@ void UIBattle::Update() {
     if (!hero) return;
     FollowCombo(hero);
     if (const HeroPower* power = gm->heroPower.get()) {
-        SetText(powerLevelText, power->level <= 10 ? "Power level " + std::to_string(power->level) : "Power level MAX");
+        SetText(powerLevelText, power->level <= 10 ? Words("KEY.HudPowerLevel", {std::to_string(power->level)}) : Words("KEY.HudPowerMax"));
         if (eng::Image* gauge = powerLevel.Get(); gauge && gauge->fillAmount != power->fillLevel) {
             gauge->fillAmount = power->fillLevel;
             if (eng::Animator* a = powerLevelAnimator.Get()) a->SetTrigger("PowerPop");
         }
     }
     const float max = hero->Attributes.HP();
-    SetText(hpLevelText, "HP " + std::to_string(static_cast<long long>(hero->HP())) + "/" +
-                             std::to_string(static_cast<long long>(max)));
+    SetText(hpLevelText, Words("KEY.HudHP", {std::to_string(static_cast<long long>(hero->HP())),
+                                             std::to_string(static_cast<long long>(max))}));
     if (eng::Image* bar = hpLevel.Get()) bar->fillAmount = max > 0 ? hero->HP() / max : 0.f;
 }
 
@@ -165,10 +169,10 @@ void UIWave::Update() {
                 std::string number = std::to_string(g->Chapter) + "-" + std::to_string(g->Stage);
                 int count = g->normalEnemyCount;
                 if (s->currentDifficulty == 3) {
-                    number += " Epic";
+                    number += " " + Words("KEY.DifficultyEpic");
                     count = g->epicEnemyCount;
                 } else if (s->currentDifficulty == 2) {
-                    number += " Elite";
+                    number += " " + Words("KEY.DifficultyElite");
                     count = g->eliteEnemyCount;
                 }
                 SetText(waveNumber, number);
@@ -218,6 +222,7 @@ void UIWave::Fields(eng::FieldVisitor& v) {
 void RegisterBattleHud() {
     eng::ComponentRegistry::Register<UIBattle>("UIBattle");
     eng::ComponentRegistry::Method<UIBattle>("UIBattle", "StartPowerWheel", [](UIBattle& b, const eng::MethodArg&) { b.StartPowerWheel(); });
+    eng::ComponentRegistry::Method<UIBattle>("UIBattle", "pauseGame", [](UIBattle& b, const eng::MethodArg&) { b.pauseGame(); });
     eng::ComponentRegistry::Register<UIWave>("UIWave");
     RegisterHudControls();
 }

@@ -59,6 +59,8 @@ public:
     // wheel, and the hero is untouchable meanwhile.
     void ShowPowerWheel();
     void StartPowerWheel();
+    // The HUD's pause button: the battle master's pause, as Escape and focus loss raise it.
+    void pauseGame();
 
     void OnEnable() override;
     void OnDisable() override;

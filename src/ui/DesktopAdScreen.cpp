@@ -13,6 +13,7 @@ namespace wg {
 void DesktopAdScreen::Begin(float seconds, std::function<void()> watched) {
     remaining_ = seconds;
     watched_ = std::move(watched);
+    if (!freeze_) freeze_ = eng::GameSpeed::Freeze("ad");
     if (eng::GameObject* b = closeButton.Get()) b->SetActive(false);
 }
 
@@ -32,6 +33,8 @@ void DesktopAdScreen::Close() {
     eng::World::Destroy(&transform().Root()->gameObject());
     if (watched) watched();
 }
+
+void DesktopAdScreen::OnDestroy() { eng::GameSpeed::Release(freeze_); }
 
 void DesktopAdScreen::Fields(eng::FieldVisitor& v) {
     v.Field("countdownText", countdownText);

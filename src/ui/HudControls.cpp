@@ -98,13 +98,13 @@ void UIComboText::Update() {
     const int c = skill->comboCurrent();
     if (c > lastCombo) {
         lastCombo = c;
-        SetText(comboText, "Combo");
+        SetText(comboText, Words("KEY.HudCombo"));
         SetText(counterText, "x" + std::to_string(c));
         if (eng::Animator* a = anim.Get()) a->SetTrigger("Pop");
     } else if (c < lastCombo) {
         // The chain ended: completed when its last step was reached, broken off otherwise.
         if (skill->combo == lastCombo + 1) {
-            SetText(comboText, "Combo");
+            SetText(comboText, Words("KEY.HudCombo"));
             SetText(counterText, "x" + std::to_string(skill->combo));
         } else {
             SetText(comboText, "");

@@ -12,6 +12,9 @@ void LocalizedLabel::Refresh() {
     if (eng::Label* l = gameObject().GetComponent<eng::Label>()) l->SetText(LocalizationManager::Instance().GetString(key));
 }
 
-void LocalizedLabel::Fields(eng::FieldVisitor& v) { v.Field("key", key); }
+void LocalizedLabel::Fields(eng::FieldVisitor& v) { 
+    v.Field("key", key);
+    v.Field("byCode", byCode);
+}
 
 } // namespace wg

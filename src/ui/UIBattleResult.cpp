@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -32,29 +32,28 @@ eng::GameObject& PooledRoot(eng::GameObject& o) {
 } // namespace
 
 void UIBattleResult::OnEnable() {
-    foundTimeScale_ = eng::Time::timeScale();
-    eng::Time::SetTimeScale(0);
+    if (!freeze_) freeze_ = eng::GameSpeed::Freeze("result");
     eng::audio::Duck("result", true);
     const GameMaster* gm = GameMaster::gm.Get();
     const EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr;
     if (const WaveGroup* g = s ? DataManager::Instance().Waves().get(s->currentLevelID) : nullptr)
-        SetText(headerText, "Chapter " + std::to_string(g->Chapter));
+        SetText(headerText, Words("KEY.Chapter", {std::to_string(g->Chapter)}));
     SetText(expText, "<sprite name=\"Icon_EXP\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_AVATAR)));
     SetText(coinText, "<sprite name=\"Icon_Coin\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_GOLD)));
     SetText(runeText, "<sprite name=\"Rune\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_MERCURY)));
     SetText(gemText, "<sprite name=\"Icon_Gem\"> " + std::to_string(GameMaster::Gathered(Common::REWARD_TYPE::REWARD_TYPE_DIAMOND)));
 }
 
-// The time scale found when the screen opened comes back (a finish still slowed, say).
+// Gives back its own freeze; a pause opened over the screen keeps the game still until it closes.
 void UIBattleResult::OnDisable() {
-    eng::Time::SetTimeScale(foundTimeScale_);
+    eng::GameSpeed::Release(freeze_);
     eng::audio::Duck("result", false);
 }
 
 void UIBattleResult::Init(BattleResult result) {
     result_ = result;
     const bool won = result == BattleResult::Won;
-    SetText(adsText, won ? "X2 rewards" : "Respawn");
+    SetText(adsText, Words(won ? "KEY.AdDouble" : "KEY.AdRespawn"));
     if (eng::GameObject* ads = adsButton.Get())
         if (auto* button = ads->GetComponent<RewardedAdButton>())
             button->MyRewardType = won ? RewardType::DoubleReward : RewardType::Resurrect;

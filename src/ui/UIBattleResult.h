@@ -6,6 +6,7 @@
 
 #include "data/Enums.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -40,7 +41,7 @@ public:
 
 private:
     BattleResult result_ = BattleResult::Lose;
-    float foundTimeScale_ = 1;
+    eng::GameSpeed::Token freeze_ = 0;
 };
 
 void RegisterResultScreen();

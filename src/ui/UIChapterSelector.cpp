@@ -176,7 +176,7 @@ void UIChapterSelector::Fields(eng::FieldVisitor& v) {
 
 std::string UIChapterSelectItem::ProgressText(int done, int total) {
     const std::string t = std::to_string(total);
-    return (done < total ? "Max proggress: " + std::to_string(done) : "Finished " + t) + "/" + t;
+    return done < total ? Words("KEY.ChapterProgress", {std::to_string(done), t}) : Words("KEY.ChapterFinished", {t, t});
 }
 
 void UIChapterSelectItem::Init(const WaveGroup& waveGroup, eng::GameObject* parent) {
@@ -193,7 +193,7 @@ void UIChapterSelectItem::Init(const WaveGroup& waveGroup, eng::GameObject* pare
         });
     }
 
-    SetText(stageNum, "Chapter " + std::to_string(waveGroup.Chapter));
+    SetText(stageNum, Words("KEY.Chapter", {std::to_string(waveGroup.Chapter)}));
     SetText(stageName, Localization::GetString(waveGroup.Name));
     int total = 0;
     for (const auto& [id, g] : DataManager::Instance().Waves())

@@ -61,7 +61,7 @@ void UINextStage::OnEnable() {
     showing_ = true;
     GameMaster* gm = GameMaster::gm.Get();
     if (EnemySpawner* s = gm ? gm->enemySpawner.Get() : nullptr) Subscribe(*s);
-    SetText(toolTipText, kTooltip);
+    SetText(toolTipText, Words(kTooltipKey));
 }
 
 // Hidden: the listener and the timer stand down. Hidden by something other than its own return

@@ -21,7 +21,7 @@ class EnemySpawner;
 
 class UINextStage : public eng::Component {
 public:
-    static constexpr const char* kTooltip = "Next stage unlocked!";
+    static constexpr const char* kTooltipKey = "KEY.NextStageUnlocked";  // "Next stage unlocked!"
 
     eng::Ref<eng::GameObject> nextStageButton;
     // A tooltip taken from a pool for the banner; returned with it. The text is shown on the

@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -40,16 +40,14 @@ void UIPause::ShowControls(bool shown) {
 }
 
 void UIPause::OnEnable() {
-    foundTimeScale_ = eng::Time::timeScale();
-    frozen_ = true;
-    eng::Time::SetTimeScale(0);
+    if (!freeze_) freeze_ = eng::GameSpeed::Freeze("pause");
     eng::audio::Duck("pause", true);
     ShowControls(false);
     GameMaster* gm = GameMaster::gm.Get();
     if (!spawner && gm) spawner = gm->enemySpawner;
     if (const EnemySpawner* s = spawner.Get())
         if (const WaveGroup* g = DataManager::Instance().Waves().get(s->currentLevelID)) {
-            SetText(stageNumber, "Stage: " + std::to_string(g->Chapter) + "-" + std::to_string(g->Stage));
+            SetText(stageNumber, Words("KEY.PauseStage", {std::to_string(g->Chapter) + "-" + std::to_string(g->Stage)}));
             SetText(stageName, Localization::GetString(g->Name));
         }
     using Common::REWARD_TYPE;
@@ -66,12 +64,11 @@ void UIPause::OnEnable() {
     }
 }
 
+// Gives back only its own freeze: a result screen or the power wheel under it keeps the game
+// still, and a slow finish goes on at its pace once nothing freezes the game.
 void UIPause::OnDisable() {
-    if (!frozen_) return;
-    frozen_ = false;
+    eng::GameSpeed::Release(freeze_);
     eng::audio::Duck("pause", false);
-    // Another freeze or a slow finish may have been running when the screen opened.
-    eng::Time::SetTimeScale(foundTimeScale_);
 }
 
 void UIPause::resumeGame() {

@@ -1,9 +1,10 @@
 #pragma once
-// The pause screen of a battle: the game stands still while it is shown (the time scale it found
-// comes back when it closes), it names the stage and lists the loot and the power-ups taken so
+// The pause screen of a battle: the game stands still while it is shown (a freeze request of the
+// game speed, given back when it closes), it names the stage and lists the loot and the power-ups taken so
 // far; "resume" closes it, "exit" leaves the battle with the loot. The battle master's pause
 // notice (a key, the window losing focus, a controller unplugged) opens it during a battle.
 #include "engine/core/Component.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/Object.h"
 #include "account/Event.h"
 
@@ -31,8 +32,7 @@ public:
 
 private:
     void ShowControls(bool shown);
-    float foundTimeScale_ = 1;
-    bool frozen_ = false;
+    eng::GameSpeed::Token freeze_ = 0;
     Subscription pauseSub_;
 };
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* kFolder = "UI/Prefabs/";
 constexpr const char* kTemplate = "UIPopupText";
+constexpr float kShadowAlpha = 0.8f;
 
 struct Look {
     float baseScale, maxLifetime, fadeIn;
@@ -119,6 +120,10 @@ bool UIPopupText::Init(float value, eng::Vec3 position, int dir, PopupType type)
         default: l->SetText(FormatValue(value)); break;
         }
         l->color = look.color;
+        if (eng::Label* s = shadow.Get()) {
+            s->SetText(l->text());
+            s->color.a = kShadowAlpha;
+        }
     }
     const float r = Scatter();
     PopupObject().transform().SetPosition(position + eng::Vec3{r, 1.1f + r, 0.2f + r});
@@ -167,7 +172,9 @@ void UIPopupText::Update() {
         break;
     default: Move(0, dt); break;
     }
-    if (eng::Label* l = text.Get()) l->color.a = M > 0 ? L / M : 0;
+    const float alpha = M > 0 ? L / M : 0;
+    if (eng::Label* l = text.Get()) l->color.a = alpha;
+    if (eng::Label* s = shadow.Get()) s->color.a = alpha * kShadowAlpha;
     if (L < 0) {
         returned_ = true;
         ObjectPoolManager::Unspawn(&PopupObject());
@@ -179,6 +186,7 @@ void UIPopupText::Fields(eng::FieldVisitor& v) {
     v.Field("fadeIn", fadeIn);
     v.Field("baseScale", baseScale);
     v.Field("text", text);
+    v.Field("shadow", shadow);
     v.Field("lifetime", lifetime);
     v.Field("direction", direction);
 }

@@ -28,6 +28,9 @@ public:
     float fadeIn = 0.4f;
     float baseScale = 0.8f;
     eng::Ref<eng::Label> text;
+    // A dark copy of the text drawn just behind it, so the number reads over any unit or effect
+    // (the template draws the popups on the foreground sorting layer, above the battle).
+    eng::Ref<eng::Label> shadow;
     float lifetime = 0.8f;
     int direction = 1;
     PopupType popupType = PopupType::None;

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -32,9 +33,7 @@ void PowerWheelHooks::Reset() {
 }
 
 void UIPowerWheel::Start() {
-    foundTimeScale_ = eng::Time::timeScale();
-    frozen_ = true;
-    eng::Time::SetTimeScale(0);
+    if (!freeze_) freeze_ = eng::GameSpeed::Freeze("power wheel");
     FillReels();
     at = eng::Time::unscaledTime();
     if (PowerWheelHooks::showJoystick) PowerWheelHooks::showJoystick(false);
@@ -137,9 +136,8 @@ void UIPowerWheel::ChoosePowerUp(int n) {
 }
 
 void UIPowerWheel::Release() {
-    if (!frozen_) return;
-    frozen_ = false;
-    eng::Time::SetTimeScale(foundTimeScale_);
+    if (!freeze_) return;
+    eng::GameSpeed::Release(freeze_);
     if (PowerWheelHooks::showJoystick) PowerWheelHooks::showJoystick(true);
 }
 

@@ -10,14 +10,15 @@
 // view, and only then its name shows and its button takes a press. Everything runs on unscaled
 // time, since the game stands still meanwhile.
 //
-// Choosing (ChoosePowerUp(1..3), the buttons' calls) applies the power-up once, gives the game back
-// the time scale it had when the wheel opened (a pause or a slow-motion finish under the wheel
-// stays), shows the joystick again, hands the items back to their pool and destroys the wheel.
+// Choosing (ChoosePowerUp(1..3), the buttons' calls) applies the power-up once, closes the wheel's
+// freeze of the game speed (a pause opened over the wheel keeps the game still; a slow-motion
+// finish under it goes on), shows the joystick again, hands the items back to their pool and destroys the wheel.
 #include <array>
 #include <functional>
 
 #include "data/Enums.h"
 #include "engine/core/Component.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/Object.h"
 
 namespace eng {
@@ -72,11 +73,10 @@ private:
     void FillReel(int i, int r);
     eng::Routine Spin();
     void StopReel(int i);
-    // Gives the time scale back and shows the joystick, once.
+    // Closes the freeze and shows the joystick, once.
     void Release();
 
-    float foundTimeScale_ = 1;
-    bool frozen_ = false;
+    eng::GameSpeed::Token freeze_ = 0;
     bool filled_ = false;
     bool closed_ = false;
 };

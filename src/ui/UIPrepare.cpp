@@ -225,10 +225,11 @@ void UIUnlockHero::Start() {
         Show(unlockButton, true);
     } else {
         Show(unlockButton, false);
-        SetText(unlockInfo, "To unlock that hero promote all active heroes to <color=" + QualityFlag::GetHeroRankColor(required) +
-                                ">" + QualityFlag::GetHeroRankName(required) + "</color>\r\nOR");
+        SetText(unlockInfo, Words("KEY.UnlockInfo", {"<color=" + QualityFlag::GetHeroRankColor(required) + ">" +
+                                                     QualityFlag::GetHeroRankName(required) + "</color>"}) +
+                                "\r\n" + Words("KEY.UnlockOr"));
         if (unlockInfo) unlockInfo->gameObject().SetActive(true);
-        SetText(unlockNowButtonText, "Unlock now <sprite name=\"Icon_Gem\">" + std::to_string(UnlockCost(owned)));
+        SetText(unlockNowButtonText, Words("KEY.UnlockNow", {"<sprite name=\"Icon_Gem\">" + std::to_string(UnlockCost(owned))}));
         bind(unlockNowButton, [this] { UnlockPaid(); });
         Show(unlockNowButton, true);
     }

@@ -340,6 +340,12 @@ void EnemyWarner::Update() {
     if (eng::GameObject* r = rightWarner.Get()) r->SetActive(right);
 }
 
+// The arrows live on a canvas of their own that stays up between battles.
+void EnemyWarner::OnDisable() {
+    if (eng::GameObject* l = leftWarner.Get()) l->SetActive(false);
+    if (eng::GameObject* r = rightWarner.Get()) r->SetActive(false);
+}
+
 void EnemyWarner::Fields(eng::FieldVisitor& v) {
     v.Field("leftWarner", leftWarner);
     v.Field("rightWarner", rightWarner);

@@ -143,7 +143,8 @@ private:
 };
 
 // Lights an arrow at the left or right screen edge while some unit of the battle is more than
-// 8.5 world units to that side of the controlled hero; checked warnRate times a second.
+// 8.5 world units to that side of the controlled hero; checked warnRate times a second. Both go
+// out when the warner is switched off with the wave display (the battle is over).
 class EnemyWarner : public eng::Component {
 public:
     static constexpr float kWarnDistance = 8.5f;
@@ -164,6 +165,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDisable() override;
     void Fields(eng::FieldVisitor& v) override;
 };
 

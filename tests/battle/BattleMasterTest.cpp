@@ -5,6 +5,7 @@
 // a playable hero or stage.
 #include "battle/MainSceneFixture.h"
 #include "engine/app/AppDesktop.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "ui/UINextStage.h"
@@ -83,11 +84,12 @@ TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
 
     // Paused during the slow finish: the finish's time scale comes back.
-    eng::Time::SetTimeScale(0.2f);
+    eng::GameSpeed::SetBase(0.2f);
     gm().PauseGame(true);
+    EXPECT_EQ(eng::Time::timeScale(), 0.f);
     pause->resumeGame();
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.2f);
-    eng::Time::SetTimeScale(1);
+    eng::GameSpeed::SetBase(1);
 
     gm().PauseGame(true);
     pause->exitGame();

@@ -8,6 +8,8 @@
 #include "battle/MainSceneFixture.h"
 #include "engine/ui/Button.h"
 #include "platform/RewardedAds.h"
+#include "engine/core/GameSpeed.h"
+#include "engine/ui/Image.h"
 #include "ui/DesktopAdScreen.h"
 #include "ui/RewardedAdButton.h"
 
@@ -231,6 +233,11 @@ TEST_F(BattleMaster, DesktopAdLoadsAfterAMomentAndRewardsAfterItsCountdown) {
     ad->Show();
     DesktopAdScreen* s = eng::World::FindObjectOfType<DesktopAdScreen>();
     ASSERT_NE(s, nullptr);
+    // An opaque panel: the result screen behind it does not show through its text.
+    const eng::Image* panel = s->GetComponent<eng::Image>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->color.a, 1.f);
+    EXPECT_TRUE(eng::GameSpeed::frozen()) << "the game stands still behind the ad";
     s->Close();
     EXPECT_EQ(earned, 0) << "no closing before the countdown ran";
     Step(static_cast<int>(platform::DesktopRewardedAds::kWatchSeconds * 60) + 2);
@@ -239,6 +246,8 @@ TEST_F(BattleMaster, DesktopAdLoadsAfterAMomentAndRewardsAfterItsCountdown) {
     EXPECT_EQ(earned, 1);
     EXPECT_EQ(type, "Crystal");
     EXPECT_FALSE(ad->IsLoaded()) << "an ad is shown once";
+    Step(1);
+    EXPECT_FALSE(eng::GameSpeed::frozen()) << "the ad's freeze went with it";
     eng::Time::SetTimeScale(1);
 }
 

@@ -3,6 +3,8 @@
 // countdown, the combo counter, the background change and the cooldown and energy fills.
 #include <gtest/gtest.h>
 
+#include "runtime/LocalizationManager.h"
+
 #include "battle/MainSceneFixture.h"
 
 #include <functional>
@@ -154,6 +156,7 @@ TEST_F(HudInBattle, LevelUpAnimationOpensTheWheelAndShieldsTheHero) {
 
 class HudParts : public ::testing::Test {
 protected:
+    void SetUp() override { LocalizationManager::Instance().Init(); }  // the HUD's words, in en-US
     eng::Label* NewLabel(const char* name) { return engine.Create(name)->AddComponent<eng::Label>(); }
     eng::Engine engine;
 };

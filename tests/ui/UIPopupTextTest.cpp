@@ -1,8 +1,10 @@
-// Floating combat text: the value format, the looks of the five kinds, placement over the unit,
+// Floating combat text: the value format, the looks of the five kinds, placement over the unit
+// (and drawn over it, however near the camera the unit stands),
 // the motion of each kind, the fade, the life measured by the kind now shown (also for a reused
 // popup) and the single return to the pool.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <set>
 
@@ -14,6 +16,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/assets/Resources.h"
 #include "engine/ui/Label.h"
 #include "runtime/LocalizationManager.h"
@@ -256,23 +260,32 @@ TEST_F(PopupTextTest, InstalledAsTheCombatPopupAndDrawnOverTheUnit) {
     std::vector<std::string> texts;
     for (auto& ref : pool.allObject) texts.push_back(Popup(ref.Get())->text->text());
     EXPECT_EQ(texts, (std::vector<std::string>{"+250", "12K", "87", "Dodge"}));
-    // Spread apart for the picture, then a few frames in.
-    float x = -2.4f;
-    for (auto& ref : pool.allObject) {
-        ref->transform().SetPosition({x, 1.2f, 0});
-        x += 1.6f;
+    // The unit's body stands where the popups spring out, nearer the camera than they are (units
+    // and their health bars are drawn by depth): the popups must still be drawn over it.
+    const std::string file = wgtest::TempDir("popup-body") + "/body.svg";
+    {
+        std::ofstream out(file);
+        out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"400\" height=\"400\">"
+               "<rect x=\"0\" y=\"0\" width=\"400\" height=\"400\" fill=\"#ff00ff\"/></svg>";
     }
+    eng::GameObject* body = engine.Create("Body");
+    body->transform().SetParent(&unit->transform(), false);
+    body->transform().SetLocalPosition({0, 1.1f, -1});
+    body->AddComponent<eng::SpriteRenderer>()->SetSprite(eng::Sprite::FromFile(file, "Body"));
     for (int i = 0; i < 12; ++i) engine.Frame(kFrame);
     Draw();
     std::filesystem::create_directories(WG_BINARY_DIR "/screens");
     EXPECT_TRUE(host.SaveScreenshot(WG_BINARY_DIR "/screens/popup_text.png"));
-    // Text is drawn where each popup stands: some pixel near it is not the sky.
-    const wgtest::Rgb sky = At(2, 2);
+    const wgtest::Rgb magenta{255, 0, 255};
     for (auto& ref : pool.allObject) {
+        SCOPED_TRACE(Popup(ref.Get())->text->text());
         eng::Vec3 s = eng::Camera::Main()->WorldToScreenPoint(ref->transform().Position());
-        bool drawn = false;
-        for (int dx = -12; dx <= 12 && !drawn; ++dx) drawn = At(int(s.x) + dx, 540 - int(s.y)) != sky;
-        EXPECT_TRUE(drawn) << Popup(ref.Get())->text->text();
+        ASSERT_TRUE(At(int(s.x), 540 - int(s.y) - 150) == magenta) << "the body is around the popup";
+        // Text (or its dark shadow) covers some of the body around the popup's centre.
+        int text = 0;
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -24; dx <= 24; ++dx) text += At(int(s.x) + dx, 540 - int(s.y) + dy) != magenta;
+        EXPECT_GT(text, 20) << "the popup is hidden behind the unit";
     }
 }
 

@@ -1,7 +1,7 @@
 // The power wheel: it freezes the game and hides the joystick, fills three reels with different
 // power-ups in the fixed order, spins them on real time after half a second and lets a reel be
-// picked only once it stopped; the pick applies to the battle's meter once, gives back the time
-// scale found at opening, and takes the wheel away with its items back in the pool.
+// picked only once it stopped; the pick applies to the battle's meter once, closes only the
+// wheel's own freeze (a pause under it keeps the game still), and takes the wheel away with its items back in the pool.
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -11,6 +11,7 @@
 #include "battle/HeroPower.h"
 #include "engine/assets/Resources.h"
 #include "combat/Role.h"
+#include "engine/core/GameSpeed.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         PowerWheelHooks::Reset();
         eng::EventSystem::Reset();
-        eng::Time::SetTimeScale(1);
+        eng::GameSpeed::Reset();
         ObjectPoolManager::ClearPool();
     }
 
@@ -168,25 +169,28 @@ TEST_F(PowerWheelTest, ReelsSpinOnRealTimeAndOpenTheirButtonsWhenTheyStop) {
     EXPECT_EQ(meter->powerUps.size(), 1u);
 }
 
-TEST_F(PowerWheelTest, ChoosingAppliesOnceRestoresTheTimeScaleFoundAndCloses) {
+TEST_F(PowerWheelTest, ChoosingAppliesOnceClosesItsOwnFreezeAndCloses) {
     struct Case {
         const char* name;
-        float found;  // time scale when the wheel opened
+        float base;   // the battle's own speed when the wheel opened
+        bool paused;  // a pause was open under the wheel
         int pick;
         bool applies;
     } cases[] = {
-        {"normal play, reel 2", 1, 2, true},
-        {"opened during the slow-motion finish", 0.2f, 1, true},
-        {"opened under a pause", 0, 3, true},
-        {"no reel 0", 1, 0, false},
-        {"no reel 4", 1, 4, false},
+        {"normal play, reel 2", 1, false, 2, true},
+        {"opened during the slow-motion finish", 0.2f, false, 1, true},
+        {"opened under a pause", 1, true, 3, true},
+        {"no reel 0", 1, false, 0, false},
+        {"no reel 4", 1, false, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         meter = std::make_unique<HeroPower>(hero);
         joystick.clear();
-        eng::Time::SetTimeScale(c.found);
+        eng::GameSpeed::SetBase(c.base);
+        eng::GameSpeed::Token pause = c.paused ? eng::GameSpeed::Freeze("pause") : 0;
         ASSERT_NE(Open(), nullptr);
+        EXPECT_EQ(eng::Time::timeScale(), 0.f);
         const RoleAttributes before = hero->Attributes;
         const PowerUpType picked = wheel->powerUp[std::clamp(c.pick, 1, 3) - 1];
         wheel->ChoosePowerUp(c.pick);
@@ -196,7 +200,9 @@ TEST_F(PowerWheelTest, ChoosingAppliesOnceRestoresTheTimeScaleFoundAndCloses) {
         EXPECT_EQ(meter->powerUps.size(), c.applies ? 1u : 0u);
         const auto attr = static_cast<RoleAttribute>(static_cast<int>(picked));
         EXPECT_FLOAT_EQ(hero->Attributes.Get(attr), before.Get(attr) * (c.applies ? 1.1f : 1.f));
-        EXPECT_EQ(eng::Time::timeScale(), c.found);
+        EXPECT_EQ(eng::Time::timeScale(), c.paused ? 0.f : c.base);
+        eng::GameSpeed::Release(pause);
+        EXPECT_EQ(eng::Time::timeScale(), c.base);
         EXPECT_EQ(joystick, (std::vector<bool>{false, true}));
         Frames(1);
         EXPECT_EQ(root.Get(), nullptr) << "the wheel is gone";
@@ -215,7 +221,7 @@ TEST_F(PowerWheelTest, WithoutABattleAChoiceOnlyCloses) {
 }
 
 TEST_F(PowerWheelTest, AWheelTakenAwayUnchosenEndsItsFreeze) {
-    eng::Time::SetTimeScale(0.2f);
+    eng::GameSpeed::SetBase(0.2f);
     ASSERT_NE(Open(), nullptr);
     engine.DestroyImmediate(root.Get());
     EXPECT_EQ(eng::Time::timeScale(), 0.2f);

@@ -219,6 +219,11 @@ def hud_parts():
     write(os.path.join(hud, "Panel.svg"), ['<rect x="2" y="2" width="96" height="56" rx="18" fill="#0a0d18" fill-opacity="0.7" stroke="#f0c85a" stroke-opacity="0.8" stroke-width="3"/>'], 100, 60)
     with open(os.path.join(hud, "Panel.sprite"), "w") as f:
         f.write('{\n "pivot": [0.5, 0.5],\n "pixelsPerUnit": 100,\n "border": [22, 22, 22, 22]\n}\n')
+    # The pause button: two bars on a dark disc.
+    write(os.path.join(hud, "Pause.svg"), [
+        circle(50, 50, 46, "#0a0d18", "#f0f4ff", 4, 'fill-opacity="0.7" stroke-opacity="0.9"'),
+        '<rect x="31" y="27" width="13" height="46" rx="4" fill="#f0f4ff"/>',
+        '<rect x="56" y="27" width="13" height="46" rx="4" fill="#f0f4ff"/>'], 100, 100)
 
 
 # ---- the battle screen --------------------------------------------------------------------------
@@ -255,11 +260,20 @@ def label(text, size, color="#ffffff", align="MiddleCenter", bold=True):
     return {"type": "Label", "text": text, "fontSize": size, "bold": bold, "wrap": False, "alignment": align, "color": color}
 
 
+# A label's words come from the language files: fixed words through their key, the rest through
+# the code that fills them in (see LocalizedLabel).
+def localized(key):
+    return {"type": "LocalizedLabel", "key": key}
+
+
+BY_CODE = {"type": "LocalizedLabel", "byCode": True}
+
+
 def bar(name, pos, size, fill_color, icon, text_size):
     return node(name, rt((0, 1), pos, size, (0, 1)), image("UI/Hud/BarFrame", imageType="Sliced"), children=[
         node("Fill", rt(None, (34, 0), (-84, -16), stretch=FULL),
              image(None, fill_color, imageType="Filled", fillMethod="Horizontal")),
-        node("Text", rt(None, (34, 0), (-84, 0), stretch=FULL), label("", text_size)),
+        node("Text", rt(None, (34, 0), (-84, 0), stretch=FULL), label("", text_size), BY_CODE),
         node("Icon", rt((0, 0.5), (-6, 0), (size[1] + 22, size[1] + 22), (0, 0.5)), image(icon, preserveAspect=True)),
     ])
 
@@ -282,7 +296,7 @@ def skill_button(name, command, pos, size, key, cooldown=False, energy=False, au
                              image("UI/Hud/EnergyRing", imageType="Filled", fillMethod="Radial360", fillOrigin=0, fillAmount=0)))
     if auto:
         children.append(node("Auto", rt((0.5, 1), (0, 6), (104, 44)), image("UI/Hud/AutoBadge"), children=[
-            node("Text", rt(None, (0, 0), (0, 0), stretch=FULL), label("AUTO", 24))], active=False))
+            node("Text", rt(None, (0, 0), (0, 0), stretch=FULL), label("AUTO", 24), localized("KEY.HudAuto"))], active=False))
     children.append(node("Key", rt((1, 0), (-8, 8), (46, 46), (1, 0)), image("UI/Hud/Panel", "#ffffff", imageType="Sliced"), children=[
         node("Text", rt(None, (0, 0), (0, 0), stretch=FULL), label(key, 26, "#fff3cf"))]))
     return node(name, *comps, children=children)
@@ -311,14 +325,17 @@ def battle_screen():
     combo = node("Combo", rt((1, 1), (-250, -150), (300, 190), (0.5, 1)), image("UI/Hud/Panel", "#ffffff00", imageType="Sliced"),
                  {"type": "Animator", "controller": "UI/Battle/Combo"},
                  {"type": "UIComboText", "comboText": "Combo/Title", "counterText": "Combo/Count", "anim": "Combo"}, children=[
-        node("Title", rt((0.5, 1), (0, -8), (300, 56), (0.5, 1)), label("", 40, "#fff3cf")),
-        node("Count", rt((0.5, 0), (0, 6), (300, 118), (0.5, 0)), label("", 100, "#ffd23f")),
+        node("Title", rt((0.5, 1), (0, -8), (300, 56), (0.5, 1)), label("", 40, "#fff3cf"), BY_CODE),
+        node("Count", rt((0.5, 0), (0, 6), (300, 118), (0.5, 0)), label("", 100, "#ffd23f"), BY_CODE),
     ])
     top = node("Top", rt(None, (0, 0), (0, 0), stretch=FULL), children=[
         bar("Health", (110, -34), (540, 60), "#e8384a", "UI/Hud/Heart", 30),
         bar("Power", (110, -112), (420, 46), "#e8901a", "UI/Hud/Bolt", 26),
         node("Enemies", rt((0.5, 1), (0, -30), (250, 76), (0.5, 1)), image("UI/Hud/Panel", imageType="Sliced"), children=[
-            node("Count", rt(None, (0, 0), (0, 0), stretch=FULL), label("", 44, "#fff3cf"))]),
+            node("Count", rt(None, (0, 0), (0, 0), stretch=FULL), label("", 44, "#fff3cf"), BY_CODE)]),
+        # The pause button (mouse and touch); Escape and a gamepad's Start do the same.
+        node("Pause", rt((1, 1), (-28, -28), (110, 110), (1, 1)), image("UI/Hud/Pause", raycast=True, preserveAspect=True),
+             {"type": "Button", "onClick": ["UIBattle:UIBattle.pauseGame"]}),
     ])
     screen = {
         "name": "UIBattle",

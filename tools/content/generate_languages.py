@@ -67,6 +67,42 @@ FIXED = {
     "KEY.Tutorial0100": ("You are ready. Defend the realm!", "Du bist bereit. Verteidige das Reich!"),
 }
 
+# Words of the screens: template captions (LocalizedLabel keys) and the texts the screens' code
+# builds. "{0}", "{1}" are filled in by the code.
+SCREENS = {
+    "KEY.PowerWheelTitle": ("Power up!", "Kraftschub!"), "KEY.PowerWheelHint": ("Pick one", "Wähle eine"),
+    "KEY.ChapterSelectTitle": ("Chapters", "Kapitel"), "KEY.Start": ("Start", "Los"),
+    "KEY.GameTitle": ("Waveguard", "Waveguard"),
+    "KEY.LoadingTagline": ("Hold the wall. Turn the tide.", "Halte die Mauer. Wende das Blatt."),
+    "KEY.HudAuto": ("AUTO", "AUTO"),
+    "KEY.HudPowerLevel": ("Power level {0}", "Kraftstufe {0}"), "KEY.HudPowerMax": ("Power level MAX", "Kraftstufe MAX"),
+    "KEY.HudHP": ("HP {0}/{1}", "LP {0}/{1}"), "KEY.HudCombo": ("Combo", "Kombo"),
+    "KEY.DifficultyNormal": ("Normal", "Normal"), "KEY.DifficultyElite": ("Elite", "Elite"), "KEY.DifficultyEpic": ("Epic", "Episch"),
+    "KEY.Chapter": ("Chapter {0}", "Kapitel {0}"),
+    "KEY.ChapterProgress": ("Max proggress: {0}/{1}", "Bester Fortschritt: {0}/{1}"),
+    "KEY.ChapterFinished": ("Finished {0}/{1}", "Abgeschlossen {0}/{1}"),
+    "KEY.LockElite": ("Clear 13 Normal stages", "13 normale Stufen schaffen"),
+    "KEY.LockEpic": ("Clear 41 Normal stages", "41 normale Stufen schaffen"),
+    "KEY.ResultVictory": ("Victory!", "Sieg!"), "KEY.ResultDefeat": ("Defeat", "Niederlage"),
+    "KEY.ResultExp": ("Experience", "Erfahrung"), "KEY.ResultGold": ("Gold", "Gold"), "KEY.ResultRunes": ("Runes", "Runen"),
+    "KEY.ResultGems": ("Gems", "Edelsteine"), "KEY.ResultContinue": ("Continue", "Weiter"),
+    "KEY.AdDouble": ("X2 rewards", "Belohnung x2"), "KEY.AdRespawn": ("Respawn", "Wiederbeleben"),
+    "KEY.AdLoading": ("Loading ad...", "Werbung lädt..."), "KEY.AdTitle": ("Advertisement", "Werbung"),
+    "KEY.AdNote": ("Watch to the end to get your reward", "Bis zum Ende ansehen, um die Belohnung zu erhalten"),
+    "KEY.NextStage": ("Next stage >", "Nächste Stufe >"),
+    "KEY.NextStageUnlocked": ("Next stage unlocked!", "Nächste Stufe freigeschaltet!"),
+    "KEY.WaveStartsIn": ("Starts in", "Beginnt in"), "KEY.WaveStage": ("Stage", "Stufe"),
+    "KEY.PauseTitle": ("Paused", "Pause"), "KEY.PauseStage": ("Stage: {0}", "Stufe: {0}"),
+    "KEY.PauseResume": ("Resume", "Weiter"), "KEY.PauseLeave": ("Leave", "Verlassen"),
+    "KEY.PrepareFight": ("Fight!", "Kämpfen!"),
+    "KEY.UnlockFree": ("Unlock", "Freischalten"),
+    "KEY.UnlockInfo": ("To unlock that hero promote all active heroes to {0}", "Um diesen Helden freizuschalten, befördere alle aktiven Helden zu {0}"),
+    "KEY.UnlockOr": ("OR", "ODER"),
+    "KEY.UnlockNow": ("Unlock now {0}", "Jetzt freischalten {0}"),
+    "KEY.TipBreadFull": ("Your bread is full.", "Dein Brot ist voll."),
+    "KEY.TipUnlockFirst": ("Unlock this hero first", "Schalte diesen Helden zuerst frei"),
+}
+
 ROLES = {
     "KEY.900046": ("Warden", "Wächter"), "KEY.900033": ("Ranger", "Waldläuferin"), "KEY.900035": ("Sage", "Weiser"),
     "KEY.900050": ("Vanguard", "Vorhut"), "KEY.900105": ("Hexling", "Hexling"), "KEY.900111": ("Brute", "Rohling"),
@@ -111,6 +147,7 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     entries = {}
     entries.update(FIXED)
+    entries.update(SCREENS)
     entries.update(ROLES)
     entries.update(GEAR)
     entries.update(HERO_SCREENS)

@@ -306,9 +306,6 @@ void AppHost::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT:
         Application::Quit(0);
         break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE) Application::Quit(0);
-        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateLetterbox();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EventSystem::Reset();

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Console.h"
+#include "engine/core/GameSpeed.h"
 
 namespace eng {
 
@@ -17,6 +18,7 @@ Engine::Engine() {
     g_engine = this;
     Time::time_ = Time::fixedTime_ = Time::unscaledTime_ = 0;
     Time::deltaTime_ = Time::unscaledDeltaTime_ = 0;
+    GameSpeed::Reset();  // no freeze outlives the engine that ran the screens holding it
     Time::timeScale_ = 1;
     Time::frameCount_ = 0;
     Time::inFixed_ = false;

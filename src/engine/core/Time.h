@@ -13,6 +13,7 @@ public:
     static float unscaledDeltaTime();   // real duration of this frame
     static float fixedDeltaTime();      // physics step length in game seconds (0.02)
     static float timeScale();
+    // The game sets it only through GameSpeed (freeze requests and the base scale).
     static void SetTimeScale(float scale);
     static float realtimeSinceStartup();
     static uint64_t frameCount();

@@ -127,6 +127,21 @@ TEST_F(AppHostDesktop, FocusLossAndUnpluggedControllerRequestAPause) {
     EXPECT_EQ(pauses, (std::vector<PauseCause>{PauseCause::FocusLost, PauseCause::ControllerRemoved}));
 }
 
+// Escape belongs to the game (its menu key) and quits nothing; closing the window still quits.
+TEST_F(AppHostDesktop, EscapeReachesTheGameAndQuitsNothing) {
+    AppHost host({.headless = true, .width = 64, .height = 32});
+    ASSERT_TRUE(host.Ok());
+    PushKey(SDLK_ESCAPE);
+    host.Frame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Application::QuitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    host.Frame();
+    EXPECT_TRUE(Application::QuitRequested());
+}
+
 TEST_F(AppHostDesktop, HeadlessRunsNeverPause) {
     AppHost host({.headless = true, .width = 64, .height = 32});
     ASSERT_TRUE(host.Ok());
