@@ -20,6 +20,8 @@
 #include "engine/serial/Json.h"
 #include "engine/core/Time.h"
 #include "runtime/Local.h"
+#include "ui/ScreenHooks.h"
+#include "ui/UIOptions.h"
 
 namespace wg {
 
@@ -112,6 +114,9 @@ int RunGame(int argc, char** argv) {
         return 1;
     }
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
+    OptionsHost::setFullscreen = [&host](bool on) { return host.SetFullscreen(on); };
+    OptionsHost::fullscreen = [&host] { return host.Fullscreen(); };
+    InstallSaveNoticeHook();
 
     RegisterScenes(engine);
     if (opt.sandbox) {
@@ -125,6 +130,8 @@ int RunGame(int argc, char** argv) {
     }
     int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
 
+    OptionsHost::setFullscreen = nullptr;
+    OptionsHost::fullscreen = nullptr;
     if (config.drawLastFrameOnly) host.DrawNow();
     int code = eng::Application::ExitCode();
     if (!opt.screenshot.empty() && !host.SaveScreenshot(opt.screenshot)) {

@@ -12,6 +12,10 @@
 #include "ui/RewardedAdButton.h"
 #include "ui/RewardEffect.h"
 #include "ui/UINextStage.h"
+#include "ui/UICurrency.h"
+#include "ui/UIDialog.h"
+#include "ui/UIOptions.h"
+#include "ui/UIToolTip.h"
 
 namespace wg {
 
@@ -30,6 +34,10 @@ void RegisterUiScreens() {
     RegisterChapterSelector();
     RegisterNextStage();
     RegisterRewardEffects();
+    RegisterToolTips();
+    RegisterDialog();
+    RegisterCurrencyBar();
+    RegisterOptions();
 }
 
 } // namespace wg
