@@ -84,8 +84,8 @@ void VitalityCounter::updVit(std::int64_t amount) {
     const std::int64_t full = next + static_cast<std::int64_t>(Tick()) * (max - current - 1);
     if (tooltipShown) {
         tooltipText_ = Words("KEY.BreadTooltip", "Bread. Used to participate in battles.");
-        tooltipText_ += "<align=\"left\"><size=80%>\r\n" + Words("KEY.BreadNextIncome", "Next income in ") +
-                        Local::FormatSecondToTime(next, 3) + "\r\n" + Words("KEY.BreadFullIn", "Full in ") +
+        tooltipText_ += "<align=\"left\"><size=80%>\r\n" + Words("KEY.BreadNextIncome", "Next income in") + " " +
+                        Local::FormatSecondToTime(next, 3) + "\r\n" + Words("KEY.BreadFullIn", "Full in") + " " +
                         Local::FormatSecondToTime(full, 3);
         if (onTooltip) onTooltip(tooltipText_);
     }

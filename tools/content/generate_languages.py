@@ -68,8 +68,8 @@ FIXED = {
 # The currency bar, the bread, the dialog, the tooltips, the options screen and the save notices.
 SCREENS = {
     "KEY.BreadTooltip": ("Bread. Used to participate in battles.", "Brot. Wird gebraucht, um an Kämpfen teilzunehmen."),
-    "KEY.BreadNextIncome": ("Next income in ", "Nächstes Brot in "),
-    "KEY.BreadFullIn": ("Full in ", "Voll in "),
+    "KEY.BreadNextIncome": ("Next income in", "Nächstes Brot in"),
+    "KEY.BreadFullIn": ("Full in", "Voll in"),
     "KEY.BreadNextShort": ("next in {0}", "nächstes in {0}"),
     "KEY.BreadFullShort": ("full in {0}", "voll in {0}"),
     "KEY.BreadClockRefused": ("Your device clock stands before your last bread change. Set the clock right to use bread.",
