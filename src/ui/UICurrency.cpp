@@ -71,9 +71,11 @@ UICurrency* UICurrency::AddTo(eng::GameObject& screen) {
 }
 
 UICurrency* UICurrency::Target() {
+    // Loot is collected on leaving a battle, and the preparation screen is what the player sees
+    // next: its bar is the target whenever there is one.
+    if (UICurrency* m = mainBar.Get()) return m;
     std::erase_if(shownBars, [](const eng::Ref<UICurrency>& r) { return !r.Get() || !r->gameObject().ActiveInHierarchy(); });
-    if (!shownBars.empty()) return shownBars.back().Get();
-    return mainBar.Get();
+    return shownBars.empty() ? nullptr : shownBars.back().Get();
 }
 
 void UICurrency::MakeMain() { mainBar = eng::Ref<UICurrency>(this); }

@@ -50,7 +50,7 @@ public:
     static UICurrency* AddTo(eng::GameObject& screen);
     // The bar under `screen`, or nullptr.
     static UICurrency* Find(eng::GameObject& screen);
-    // Where collected currency flies: the bar shown last, else the preparation screen's.
+    // Where collected currency flies: the preparation screen's bar, else the bar shown last.
     static UICurrency* Target();
     void MakeMain();
 

@@ -14,7 +14,11 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Toggle.h"
 #include "runtime/Local.h"
+#include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/RewardEffect.h"
 #include "ui/ScreenHooks.h"
+#include "ui/UIBattleResult.h"
 #include "ui/UIChapterSelector.h"
 #include "ui/UICurrency.h"
 #include "ui/UIDialog.h"
@@ -387,6 +391,55 @@ TEST_F(Screens, SaveNoticesWaitForTheScreensAndThenShow) {
     // The elements fade on real time and leave the log when they go.
     Step(static_cast<int>(60 * (log->m_Logs[0]->m_FadeTime + 1)));
     EXPECT_TRUE(log->m_Logs.empty());
+}
+
+TEST_F(Screens, LootFromTheResultScreenFliesIntoTheBarThePlayerSees) {
+    Build();
+    SetBread(30);
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    Role* hero = gm().PlayerRole.Get();
+    GameMaster::AddBattleReward(hero, {Common::REWARD_TYPE::REWARD_TYPE_GOLD, 0, 5});
+    GameMaster::AddBattleReward(hero, {Common::REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 2});
+    KillHero();
+    ASSERT_TRUE(StepUntil([&] { return !results.empty(); }, 400));
+    UIBattleResult* screen = eng::World::FindObjectOfType<UIBattleResult>();
+    ASSERT_NE(screen, nullptr);
+    UICurrency* resultBar = UICurrency::Find(screen->gameObject());
+    ASSERT_NE(resultBar, nullptr);  // the result screen shows the bar too
+    EXPECT_TRUE(resultBar->gameObject().ActiveInHierarchy());
+    screen->exitGame();
+    UICurrency* prepareBar = PrepareBar();
+    ASSERT_NE(prepareBar, nullptr);
+    // Each effect heads for its own currency on the bar that is left once the battle is gone.
+    for (CurrencyEffect* fx : eng::World::FindObjectsOfType<CurrencyEffect>()) {
+        eng::GameObject* target = fx->emitter->target.Get();
+        ASSERT_NE(target, nullptr) << fx->gameObject().Name();
+        const bool gem = fx->gameObject().Name() == "ui_fx_gemCollect";
+        EXPECT_EQ(target, gem ? &prepareBar->gem->gameObject() : &prepareBar->coin->gameObject()) << fx->gameObject().Name();
+    }
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 300));
+    Step(150);
+    EXPECT_EQ(prepareBar->gem->text(), UICurrency::GemText(account().Data->gem));
+    EXPECT_EQ(prepareBar->coin->text(), UICurrency::CoinText(static_cast<std::int32_t>(account().Data->money)));
+}
+
+TEST_F(Screens, QuickTipsLeaveOnRealTimeEvenWhileTheGameIsHeld) {
+    Build();
+    UITip* tip = UITip::ShowFast("No enough <sprite name=\"Icon_Gem\">");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->toolTipText->text(), "No enough <sprite name=\"Icon_Gem\">");
+    eng::GameSpeed::Token t = eng::GameSpeed::Freeze("test");
+    Step(static_cast<int>(60 * tip->lifetime) - 10);
+    EXPECT_TRUE(tip->gameObject().ActiveInHierarchy());
+    Step(20);
+    EXPECT_FALSE(tip->gameObject().ActiveInHierarchy());
+    eng::GameSpeed::Release(t);
+    // Twice as fast, half as long.
+    UITip* fast = UITip::Show("again", 2);
+    ASSERT_EQ(fast, tip);
+    Step(static_cast<int>(30 * tip->lifetime) + 5);
+    EXPECT_FALSE(fast->gameObject().ActiveInHierarchy());
 }
 
 } // namespace
