@@ -9,6 +9,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameSpeed.h"
 #include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
 #include "engine/render/GraphicsQuality.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -176,6 +177,27 @@ TEST_F(Options, QuitAsksFirstAndEscapeClosesTheScreen) {
     // A second open request (Escape again) closes the screen.
     gm().ShowOptions();
     EXPECT_FALSE(o->gameObject().ActiveInHierarchy());
+}
+
+TEST_F(Options, EscapeAnswersADialogFirstThenClosesTheScreen) {
+    eng::Input::Attach(engine);  // key edges each frame, as the game's host gives them
+    UIOptions* o = Open();
+    ASSERT_NE(o, nullptr);
+    const auto escape = [&] {
+        eng::Input::SetVirtualKey(eng::Key::Escape, true);
+        Step(1);
+        eng::Input::SetVirtualKey(eng::Key::Escape, false);
+        Step(1);
+    };
+    o->Quit();
+    ASSERT_NE(UIDialog::Open(), nullptr);
+    escape();
+    EXPECT_EQ(UIDialog::Open(), nullptr);
+    EXPECT_FALSE(eng::Application::QuitRequested());
+    EXPECT_TRUE(o->gameObject().ActiveInHierarchy());
+    escape();
+    EXPECT_FALSE(o->gameObject().ActiveInHierarchy());
+    eng::Input::Reset();
 }
 
 } // namespace
