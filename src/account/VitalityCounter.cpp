@@ -7,6 +7,7 @@
 #include "platform/Notifications.h"
 #include "runtime/Debug.h"
 #include "runtime/Local.h"
+#include "runtime/Words.h"
 
 namespace wg {
 
@@ -73,7 +74,7 @@ void VitalityCounter::updVit(std::int64_t amount) {
     if (onText) onText(vitText_);
     if (amount >= max) {
         if (tooltipShown) {
-            tooltipText_ = "Bread. Used to participate in battles.";
+            tooltipText_ = Words("KEY.BreadTooltip", "Bread. Used to participate in battles.");
             if (onTooltip) onTooltip(tooltipText_);
         }
         return;
@@ -82,9 +83,10 @@ void VitalityCounter::updVit(std::int64_t amount) {
     const std::int64_t next = TimeTillNextIncome();
     const std::int64_t full = next + static_cast<std::int64_t>(Tick()) * (max - current - 1);
     if (tooltipShown) {
-        tooltipText_ = "Bread. Used to participate in battles.";
-        tooltipText_ += "<align=\"left\"><size=80%>\r\nNext income in " + Local::FormatSecondToTime(next, 3) +
-                        "\r\nFull in " + Local::FormatSecondToTime(full, 3);
+        tooltipText_ = Words("KEY.BreadTooltip", "Bread. Used to participate in battles.");
+        tooltipText_ += "<align=\"left\"><size=80%>\r\n" + Words("KEY.BreadNextIncome", "Next income in") + " " +
+                        Local::FormatSecondToTime(next, 3) + "\r\n" + Words("KEY.BreadFullIn", "Full in") + " " +
+                        Local::FormatSecondToTime(full, 3);
         if (onTooltip) onTooltip(tooltipText_);
     }
     // The reminder follows every change below the cap, not only while the explanation is open, so

@@ -10,6 +10,7 @@
 #include "account/Account.h"
 #include "app/Scenes.h"
 #include "battle/GameMaster.h"
+#include "ui/UIDialog.h"
 #include "battle/StageProgress.h"
 #include "camera/Tiling.h"
 #include "combat/Role.h"
@@ -95,14 +96,17 @@ bool Press(eng::GameObject* root, const char* path) {
 class AutoplayDriver : public eng::Component {
 public:
     void Start() override {
-        BattleScreens::confirm = [](const std::string&, std::function<void()> onOk) {
-            if (onOk) onOk();  // menus are confirmed
+        // Questions are asked through the dialog, and the dialog's OK is pressed.
+        previousConfirm_ = BattleScreens::confirm;
+        BattleScreens::confirm = [](const std::string& text, std::function<void()> onOk) {
+            UIDialog* d = UIDialog::Show(text, std::move(onOk), nullptr, true);
+            if (eng::Button* ok = d ? d->btnOk.Get() : nullptr) ok->onClick.Invoke();
         };
         BattleScreens::resultShown = [this](BattleResult r) { OnResult(r); };
     }
 
     void OnDestroy() override {
-        BattleScreens::confirm = nullptr;
+        BattleScreens::confirm = previousConfirm_;
         BattleScreens::resultShown = nullptr;
     }
 
@@ -317,6 +321,9 @@ private:
     int resultWait_ = 0;
     bool exited_ = false;
     int settle_ = kSettleFrames;
+
+private:
+    std::function<void(const std::string&, std::function<void()>)> previousConfirm_;
 };
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "engine/core/Time.h"
 #include "runtime/Local.h"
 #include "runtime/SoundNames.h"
+#include "ui/ScreenHooks.h"
+#include "ui/UIOptions.h"
 
 namespace wg {
 
@@ -120,6 +122,9 @@ int RunGame(int argc, char** argv) {
     }
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
     eng::audio::AudioService::Preload(sound::AllSounds());
+    OptionsHost::setFullscreen = [&host](bool on) { return host.SetFullscreen(on); };
+    OptionsHost::fullscreen = [&host] { return host.Fullscreen(); };
+    InstallSaveNoticeHook();
 
     RegisterScenes(engine);
     if (opt.sandbox) {
@@ -133,6 +138,8 @@ int RunGame(int argc, char** argv) {
     }
     int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
 
+    OptionsHost::setFullscreen = nullptr;
+    OptionsHost::fullscreen = nullptr;
     if (config.drawLastFrameOnly) host.DrawNow();
     int code = eng::Application::ExitCode();
     if (!opt.screenshot.empty() && !host.SaveScreenshot(opt.screenshot)) {

@@ -16,6 +16,8 @@
 #include "ui/BattleHud.h"
 #include "ui/UIPause.h"
 #include "ui/UIPrepare.h"
+#include "ui/ScreenHooks.h"
+#include "ui/UICurrency.h"
 
 namespace wg {
 
@@ -71,6 +73,9 @@ void BuildMain() {
     if (battle) battle->SetActive(false);
     eng::GameObject* pause = Instantiate("UI/Prefabs/UIPause");
     if (pause) pause->SetActive(false);
+    // The currency bar of the preparation screen; collected loot flies to it.
+    if (prepare)
+        if (UICurrency* bar = UICurrency::AddTo(*prepare)) bar->MakeMain();
     if (prepare && pause)
         if (auto* p = prepare->GetComponent<UIPrepare>()) p->uIPause = eng::Ref<UIPause>(pause->GetComponent<UIPause>());
 
@@ -87,6 +92,7 @@ void BuildMain() {
     if (battle) gm->uiBattle = eng::Ref<UIBattle>(battle->GetComponent<UIBattle>());
     if (prepare) gm->uiPrepare = eng::Ref<UIPrepare>(prepare->GetComponent<UIPrepare>());
     gm->autoBattle = autoBattle;
+    InstallScreenHooks();
     if (onMainBuilt) onMainBuilt(*gm);
 }
 

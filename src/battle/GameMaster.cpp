@@ -31,6 +31,7 @@
 #include "input/UIJoystick.h"
 #include "platform/Notifications.h"
 #include "runtime/Debug.h"
+#include "runtime/Words.h"
 #include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/SkillHooks.h"
@@ -75,6 +76,9 @@ Role* RoleOf(const eng::Ref<eng::GameObject>& ref) {
     eng::GameObject* o = ref.Get();
     return o ? o->GetComponent<Role>() : nullptr;
 }
+
+constexpr const char* kClockRefused =
+    "Your device clock stands before your last bread change. Set the clock right to use bread.";
 
 void ShowTooltip(const std::string& text) {
     eng::audio::Play(sound::kRefuse);  // the tooltips say why something was refused
@@ -397,6 +401,7 @@ bool GameMaster::BuyBread() {
     if (r == VitalityResult::Refused) {
         account.AddGem(kBreadGemPrice);
         Debug::LogError("Bread purchase refused by the clock; the gems were given back");
+        ShowTooltip(Words("KEY.BreadClockRefused", kClockRefused));
         return false;
     }
     Debug::Log("Purchased bread: " + std::to_string(kBreadBought) + " for " + std::to_string(kBreadGemPrice) + "gems");
@@ -438,7 +443,9 @@ bool GameMaster::StartBattle() {
     }
     // The bread is charged before anything changes, so a refused charge starts nothing.
     if (account.AddVitality(-cost, 0) == VitalityResult::Refused) {
-        ShowTooltip("Not enough bread <sprite name=\"Icon_Bread\">");
+        // The bread is there, but the clock stands before its last change: say that, not "not enough".
+        Debug::Log("StartBattle: the bread charge was refused by the clock");
+        ShowTooltip(Words("KEY.BreadClockRefused", kClockRefused));
         return false;
     }
 

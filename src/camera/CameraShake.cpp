@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GraphicsQuality.h"
 
 namespace wg {
 
@@ -33,7 +34,10 @@ void CameraShake::Restore() {
     shaken_.Reset();
 }
 
-void CameraShake::Shake(float, float) { impulseLeft_ = impulseDuration; }
+void CameraShake::Shake(float, float) {
+    if (!eng::GraphicsQuality::CameraShake()) return;  // the lowest quality keeps the camera still
+    impulseLeft_ = impulseDuration;
+}
 
 void CameraShake::Request(float amt, float length) {
     if (CameraShake* s = current_.Get(); s && s->IsActiveAndEnabled()) s->Shake(amt, length);
@@ -42,7 +46,7 @@ void CameraShake::Request(float amt, float length) {
 void CameraShake::OnEnable() { current_ = this; }
 
 void CameraShake::DoShake() {
-    if (shakeAmount <= 0) return;
+    if (shakeAmount <= 0 || !eng::GraphicsQuality::CameraShake()) return;
     pending_ = {eng::Random::Range(-shakeAmount, shakeAmount), eng::Random::Range(-shakeAmount, shakeAmount), 0};
 }
 

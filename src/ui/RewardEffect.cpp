@@ -9,10 +9,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/RectTransform.h"
 #include "runtime/Debug.h"
 #include "runtime/ResourcesLoader.h"
+#include "ui/UICurrency.h"
 
 namespace wg {
 
@@ -61,6 +63,12 @@ CurrencyEffect* RewardEffect(const std::string& path, int count, eng::Vec3 posit
         return nullptr;
     }
     fx->Place(position);
+    // The currency flies into the bar of the screen the player sees (the preparation screen's
+    // once the battle is left), not to a fixed corner.
+    if (UICurrency* bar = UICurrency::Target()) {
+        eng::Label* label = path == kGemEffect ? bar->gem.Get() : path == kCoinEffect ? bar->coin.Get() : path == kRuneEffect ? bar->rune.Get() : nullptr;
+        if (label) e->target = eng::Ref<eng::GameObject>(&label->gameObject());
+    }
     e->ClearBursts();
     e->AddBurst(CurrencyEffect::kBurstTime, CurrencyEffect::ParticlesFor(count));
     e->destroyWhenDone = true;

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/RewardEffect.h"
+#include "ui/UICurrency.h"
 #include "ui/UiText.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
@@ -102,6 +103,8 @@ void UIBattleResult::Fields(eng::FieldVisitor& v) {
     v.Field("runeText", runeText);
     v.Field("gemText", gemText);
 }
+
+void UIBattleResult::Awake() { UICurrency::AddTo(gameObject()); }
 
 void RegisterResultScreen() {
     eng::ComponentRegistry::Register<UIBattleResult>("UIBattleResult");

@@ -26,6 +26,8 @@ public:
     eng::Ref<eng::Label> expText, coinText, runeText, gemText;
 
     void Init(BattleResult result);
+    // Puts the currency bar on the screen.
+    void Awake() override;
     BattleResult Result() const { return result_; }
     // The canvas is drawn through the battle master's camera.
     void SetCanvasCamera(eng::Camera* camera);

@@ -19,6 +19,9 @@
 #include "runtime/Debug.h"
 #include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
+#include "runtime/Words.h"
+#include "ui/UICurrency.h"
+#include "ui/UIToolTip.h"
 #include "ui/UiText.h"
 #include "waves/EnemySpawner.h"
 
@@ -41,6 +44,16 @@ void SetLock(eng::Toggle* t, bool usable) {
     if (!t) return;
     t->interactable = usable;
     if (eng::Transform* lock = t->transform().Find("Lock")) lock->gameObject().SetActive(!usable);
+    // A locked difficulty explains itself while pressed.
+    if (UIToolTipRenderer* r = t->gameObject().GetComponent<UIToolTipRenderer>()) r->SetEnabled(!usable);
+}
+
+// The press-and-hold explanation of a difficulty's lock.
+void AddLockTooltip(eng::Toggle* t, const char* key, const char* english, int cleared) {
+    if (!t) return;
+    UIToolTipRenderer* r = t->gameObject().GetComponent<UIToolTipRenderer>();
+    if (!r) r = t->gameObject().AddComponent<UIToolTipRenderer>();
+    r->text = Fill(Words(key, english), std::to_string(cleared));
 }
 
 } // namespace
@@ -58,6 +71,9 @@ void UIChapterSelector::Awake() {
     bind(normalToggle.Get(), &UIChapterSelector::onNormalToggle);
     bind(eliteToggle.Get(), &UIChapterSelector::onEliteToggle);
     bind(epicToggle.Get(), &UIChapterSelector::onEpicToggle);
+    AddLockTooltip(eliteToggle.Get(), "KEY.ChapterEliteLocked", "Clear {0} Normal stages to unlock Elite.", kEliteAfter + 1);
+    AddLockTooltip(epicToggle.Get(), "KEY.ChapterEpicLocked", "Clear {0} Normal stages to unlock Epic.", kEpicAfter + 1);
+    UICurrency::AddTo(gameObject());
 }
 
 void UIChapterSelector::OnEnable() { Init(); }

@@ -13,6 +13,10 @@
 #include "ui/RewardEffect.h"
 #include "ui/UINextStage.h"
 #include "ui/UIEquip.h"
+#include "ui/UICurrency.h"
+#include "ui/UIDialog.h"
+#include "ui/UIOptions.h"
+#include "ui/UIToolTip.h"
 
 namespace wg {
 
@@ -32,6 +36,10 @@ void RegisterUiScreens() {
     RegisterNextStage();
     RegisterRewardEffects();
     RegisterHeroScreens();
+    RegisterToolTips();
+    RegisterDialog();
+    RegisterCurrencyBar();
+    RegisterOptions();
 }
 
 } // namespace wg

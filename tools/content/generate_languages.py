@@ -103,6 +103,52 @@ SCREENS = {
     "KEY.TipUnlockFirst": ("Unlock this hero first", "Schalte diesen Helden zuerst frei"),
 }
 
+# The currency bar, the bread, the dialog, the tooltips, the options screen and the save notices.
+WIDGETS = {
+    "KEY.BreadTooltip": ("Bread. Used to participate in battles.", "Brot. Wird gebraucht, um an Kämpfen teilzunehmen."),
+    "KEY.BreadNextIncome": ("Next income in", "Nächstes Brot in"),
+    "KEY.BreadFullIn": ("Full in", "Voll in"),
+    "KEY.BreadNextShort": ("next in {0}", "nächstes in {0}"),
+    "KEY.BreadFullShort": ("full in {0}", "voll in {0}"),
+    "KEY.BreadClockRefused": ("Your device clock stands before your last bread change. Set the clock right to use bread.",
+                              "Die Uhr des Geräts steht vor deiner letzten Brotänderung. Stelle die Uhr richtig, um Brot zu nutzen."),
+    "KEY.DialogOk": ("OK", "OK"),
+    "KEY.DialogCancel": ("Cancel", "Abbrechen"),
+    "KEY.DialogBack": ("Back", "Zurück"),
+    "KEY.ChapterEliteLocked": ("Clear {0} Normal stages to unlock Elite.", "Schließe {0} normale Stufen ab, um Elite freizuschalten."),
+    "KEY.ChapterEpicLocked": ("Clear {0} Normal stages to unlock Epic.", "Schließe {0} normale Stufen ab, um Episch freizuschalten."),
+    "KEY.OptionsTitle": ("Options", "Optionen"),
+    "KEY.OptionsQuality": ("Graphics quality", "Grafikqualität"),
+    "KEY.OptionsCamera": ("Camera", "Kamera"),
+    "KEY.OptionsLanguage": ("Language", "Sprache"),
+    "KEY.OptionsFullscreen": ("Fullscreen", "Vollbild"),
+    "KEY.OptionsMusic": ("Music volume", "Musiklautstärke"),
+    "KEY.OptionsEffects": ("Effects volume", "Effektlautstärke"),
+    "KEY.OptionsMute": ("Mute", "Stumm"),
+    "KEY.OptionsSignIn": ("Games service", "Spieledienst"),
+    "KEY.OptionsSignInUnavailable": ("The games service is not available on this device.",
+                                     "Der Spieledienst ist auf diesem Gerät nicht verfügbar."),
+    "KEY.OptionsCloudSave": ("Save", "Speichern"),
+    "KEY.OptionsCloudLoad": ("Load", "Laden"),
+    "KEY.OptionsCloudOpen": ("Open", "Öffnen"),
+    "KEY.OptionsPatchNotes": ("Patch notes", "Neuerungen"),
+    "KEY.OptionsQuit": ("Quit", "Beenden"),
+    "KEY.OptionsQuitQuestion": ("Quit the game?", "Das Spiel beenden?"),
+    "KEY.OptionsNoFullscreen": ("Fullscreen is not available here.", "Vollbild ist hier nicht verfügbar."),
+    "KEY.CameraSoft": ("Soft", "Sanft"),
+    "KEY.CameraMedium": ("Medium", "Mittel"),
+    "KEY.CameraHard": ("Hard", "Hart"),
+    "KEY.QualityLow": ("Low", "Niedrig"),
+    "KEY.QualityMedium": ("Medium", "Mittel"),
+    "KEY.QualityHigh": ("High", "Hoch"),
+    "KEY.SaveWriteFailed": ("Your progress could not be saved: {0}", "Dein Fortschritt konnte nicht gespeichert werden: {0}"),
+    "KEY.SaveWriteRecovered": ("Your progress is being saved again.", "Dein Fortschritt wird wieder gespeichert."),
+    "KEY.SaveDamagedSetAside": ("Your save was damaged and has been set aside: {0}",
+                                "Dein Spielstand war beschädigt und wurde beiseitegelegt: {0}"),
+    "KEY.SaveUnreadableKept": ("Your save cannot be read and is kept untouched: {0}",
+                               "Dein Spielstand kann nicht gelesen werden und bleibt unberührt: {0}"),
+}
+
 ROLES = {
     "KEY.900046": ("Warden", "Wächter"), "KEY.900033": ("Ranger", "Waldläuferin"), "KEY.900035": ("Sage", "Weiser"),
     "KEY.900050": ("Vanguard", "Vorhut"), "KEY.900105": ("Hexling", "Hexling"), "KEY.900111": ("Brute", "Rohling"),
@@ -148,6 +194,7 @@ def main():
     entries = {}
     entries.update(FIXED)
     entries.update(SCREENS)
+    entries.update(WIDGETS)
     entries.update(ROLES)
     entries.update(GEAR)
     entries.update(HERO_SCREENS)

@@ -7,6 +7,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/GraphicsQuality.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -45,6 +46,8 @@ void ParticleEmitter::Play() {
 }
 
 void ParticleEmitter::Emit(int n) {
+    // A lower graphics quality sends fewer particles in each burst.
+    n = GraphicsQuality::Particles(n);
     for (int i = 0; i < n; ++i) {
         Particle p;
         const float angle = Unit() * 6.2831853f;

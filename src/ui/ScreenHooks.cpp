@@ -1,0 +1,124 @@
+#include "ui/ScreenHooks.h"
+
+#include <deque>
+
+#include "account/Account.h"
+#include "account/SaveNotice.h"
+#include "battle/GameMaster.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Label.h"
+#include "runtime/Debug.h"
+#include "runtime/ObjectPoolManager.h"
+#include "runtime/Words.h"
+#include "ui/UIDialog.h"
+#include "ui/UIOptions.h"
+#include "ui/UIToolTip.h"
+
+namespace wg {
+
+namespace {
+
+std::deque<SaveNotice> pending;
+bool screensUp = false;
+
+std::string Words(const SaveNotice& n) {
+    const SaveNoticeText t = TextFor(n);
+    std::string s = Fill(wg::Words(t.key, t.english), n.reason.empty() ? std::string("?") : n.reason);
+    if (!n.path.empty() && n.kind != SaveNotice::Kind::WriteRecovered) s += "\n<size=70%>" + n.path;
+    return s;
+}
+
+void Show(const SaveNotice& n) {
+    const std::string text = Words(n);
+    Debug::Log("Save notice: " + text);
+    if (TextFor(n).dialog) {
+        UIDialog::Show(text, nullptr, nullptr, false);
+    } else if (UITooltipLog* log = UITooltipLog::Instance()) {
+        log->AddLog(text);
+    } else {
+        UITip::ShowFast(text);
+    }
+}
+
+UIOptions* OpenOptions() {
+    for (UIOptions* o : eng::World::FindObjectsOfType<UIOptions>())
+        if (o->gameObject().ActiveInHierarchy()) return o;
+    return nullptr;
+}
+
+// Shows the notices that waited once the hero row stands (the pools are settled by then).
+class PendingNotices : public eng::Component {
+public:
+    void Update() override {
+        GameMaster* gm = GameMaster::gm.Get();
+        if (!gm || !gm->RowReady()) return;
+        ShowPendingSaveNotices();
+        SetEnabled(false);
+    }
+};
+
+} // namespace
+
+SaveNoticeText TextFor(const SaveNotice& notice) {
+    switch (notice.kind) {
+        case SaveNotice::Kind::WriteFailed:
+            return {false, "KEY.SaveWriteFailed", "Your progress could not be saved: {0}"};
+        case SaveNotice::Kind::WriteRecovered:
+            return {false, "KEY.SaveWriteRecovered", "Your progress is being saved again."};
+        case SaveNotice::Kind::DamagedSetAside:
+            return {true, "KEY.SaveDamagedSetAside", "Your save was damaged and has been set aside: {0}"};
+        case SaveNotice::Kind::UnreadableKept:
+            return {true, "KEY.SaveUnreadableKept", "Your save cannot be read and is kept untouched: {0}"};
+    }
+    return {false, "KEY.SaveWriteFailed", "Your progress could not be saved: {0}"};
+}
+
+void InstallSaveNoticeHook() {
+    SaveNotices::show = [](const SaveNotice& n) {
+        if (screensUp && GameMaster::gm.Get()) Show(n);
+        else pending.push_back(n);
+    };
+}
+
+void ShowPendingSaveNotices() {
+    screensUp = true;
+    while (!pending.empty()) {
+        SaveNotice n = pending.front();
+        pending.pop_front();
+        Show(n);
+    }
+}
+
+void InstallScreenHooks() {
+    // A hook already set (autoplay, a test) is kept.
+    if (!BattleScreens::tooltip) BattleScreens::tooltip = [](const std::string& text) {
+        if (UIToolTip* t = TakeToolTip()) t->Init(text, kTooltipColor);
+        else Debug::Log("Tooltip: " + text);
+    };
+    if (!BattleScreens::confirm) BattleScreens::confirm = [](const std::string& text, std::function<void()> onOk) {
+        UIDialog::Show(text, std::move(onOk), nullptr, true);
+    };
+    if (!BattleScreens::hidePopups) BattleScreens::hidePopups = [] { PopupWidow::HideAll(); };
+    if (!BattleScreens::open) BattleScreens::open = [](const std::string& name) {
+        if (name == "UIOptions") {
+            // Escape opens the options and closes them: a second request closes the open screen,
+            // and the Escape that just closed it opens nothing.
+            if (UIOptions::ClosedByEscapeFrame() == eng::Time::frameCount()) return;
+            // A dialog over the options answers the key itself.
+            if (UIDialog::Open()) return;
+            if (UIOptions* o = OpenOptions()) {
+                o->Close();
+                return;
+            }
+        }
+        if (!ObjectPoolManager::Take("UI/Prefabs/", name)) Debug::LogError("No screen " + name);
+    };
+    if (!Account::Instance().Hooks.quickTip) Account::Instance().Hooks.quickTip = [](const std::string& text) { UITip::ShowFast(text); };
+    if (GameMaster* gm = GameMaster::gm.Get())
+        if (!gm->gameObject().GetComponent<PendingNotices>()) gm->gameObject().AddComponent<PendingNotices>();
+}
+
+} // namespace wg

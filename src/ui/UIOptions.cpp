@@ -1,0 +1,277 @@
+#include "ui/UIOptions.h"
+
+#include <algorithm>
+
+#include "account/Account.h"
+#include "account/SaveLoad.h"
+#include "battle/GameMaster.h"
+#include "camera/Camera2DFollow.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSettings.h"
+#include "engine/core/Application.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/GraphicsQuality.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "runtime/Debug.h"
+#include "runtime/LocalizationManager.h"
+#include "runtime/ObjectPoolManager.h"
+#include "runtime/Words.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/UIDialog.h"
+#include "ui/UIToolTip.h"
+#include "ui/UiText.h"
+
+namespace wg {
+
+namespace {
+std::uint64_t escapeFrame = 0;
+
+// Each language by its own name.
+constexpr std::pair<const char*, const char*> kNativeNames[] = {
+    {"en-US", "English"}, {"de-DE", "Deutsch"},  {"fr-FR", "Français"}, {"it-IT", "Italiano"},
+    {"es-ES", "Español"}, {"pt-BR", "Português"}, {"nl-NL", "Nederlands"}, {"pl-PL", "Polski"},
+    {"cs-CZ", "Čeština"}, {"sv-SE", "Svenska"},  {"da-DK", "Dansk"},    {"nb-NO", "Norsk"},
+    {"tr-TR", "Türkçe"},  {"ru-RU", "Русский"},  {"id-ID", "Bahasa Indonesia"}, {"vi-VN", "Tiếng Việt"},
+};
+
+eng::GameObject& ScreenRoot(eng::Component& c) {
+    eng::Transform* t = &c.transform();
+    while (t->Parent() && !t->Parent()->gameObject().GetComponent<ObjectPoolManager>()) t = t->Parent();
+    return t->gameObject();
+}
+
+void StoreInt(const char* key, int v) {
+    eng::Prefs::SetInt(key, v);
+    eng::Prefs::Save();
+}
+
+void SoundChanged() {
+    if (eng::audio::settingsChanged) eng::audio::settingsChanged();
+}
+
+Camera2DFollow* Follow(const eng::Ref<Camera2DFollow>& ref) {
+    if (Camera2DFollow* f = ref.Get()) return f;
+    if (GameMaster* gm = GameMaster::gm.Get()) return gm->camFollow.Get();
+    return nullptr;
+}
+} // namespace
+
+std::vector<UIOptions::Language> UIOptions::ShippedLanguages() {
+    std::vector<Language> out;
+    for (const auto& [code, name] : kNativeNames)
+        if (eng::Resources::Exists(std::string("Data/Language/") + code)) out.push_back({code, name});
+    return out;
+}
+
+std::string UIOptions::CameraModeName(int mode) {
+    switch (mode) {
+        case 0: return Words("KEY.CameraSoft", "Soft");
+        case 1: return Words("KEY.CameraMedium", "Medium");
+        case 2: return Words("KEY.CameraHard", "Hard");
+        default: return "";
+    }
+}
+
+std::string UIOptions::QualityName(int level) {
+    const std::string name = eng::GraphicsQuality::Name(level);
+    return Words("KEY.Quality" + name, name);
+}
+
+std::uint64_t UIOptions::ClosedByEscapeFrame() { return escapeFrame; }
+
+void UIOptions::Start() {
+    if (!cameraF.Get())
+        if (GameMaster* gm = GameMaster::gm.Get()) cameraF = gm->camFollow;
+}
+
+void UIOptions::OnEnable() {
+    if (!wired_) {
+        wired_ = true;
+        eng::Ref<UIOptions> self(this);
+        auto on = [self](auto fn) {
+            return [self, fn](auto v) {
+                if (UIOptions* o = self.Get()) (o->*fn)(v);
+            };
+        };
+        if (eng::Toggle* t = fullscreenToggle.Get()) t->onValueChanged.AddListener(on(&UIOptions::SetFullscreen));
+        if (eng::Toggle* t = muteToggle.Get()) t->onValueChanged.AddListener(on(&UIOptions::SetMute));
+        // One subscription of the sign-in handler, however often the screen shows.
+        if (eng::Toggle* t = signInToggle.Get()) t->onValueChanged.AddListener(on(&UIOptions::SignIn));
+        if (eng::Slider* s = musicSlider.Get()) s->onValueChanged.AddListener(on(&UIOptions::SetMusicVolume));
+        if (eng::Slider* s = effectsSlider.Get()) s->onValueChanged.AddListener(on(&UIOptions::SetEffectsVolume));
+    }
+    Refresh();
+}
+
+void UIOptions::Refresh() {
+    SetText(qualityText, QualityName(eng::GraphicsQuality::Level()));
+    const Camera2DFollow* f = Follow(cameraF);
+    const int mode = f ? static_cast<int>(f->battleModeType) : eng::Prefs::GetInt(Camera2DFollow::kCameraModeKey, 1);
+    SetText(cameraModeText, CameraModeName(mode));
+    const std::string current = LocalizationManager::Instance().CurrentLanguage();
+    std::string name = current;
+    for (const auto& l : ShippedLanguages())
+        if (l.code == current) name = l.name;
+    SetText(languageText, name);
+    if (eng::Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(OptionsHost::fullscreen && OptionsHost::fullscreen());
+    if (eng::Toggle* t = muteToggle.Get()) t->SetIsOnWithoutNotify(eng::Prefs::GetInt(eng::audio::kMuteKey, 0) != 0);
+    if (eng::Slider* s = musicSlider.Get())
+        s->SetValueWithoutNotify(static_cast<float>(eng::Prefs::GetInt(eng::audio::kMusicVolumeKey, eng::audio::kDefaultVolume)));
+    if (eng::Slider* s = effectsSlider.Get())
+        s->SetValueWithoutNotify(static_cast<float>(eng::Prefs::GetInt(eng::audio::kEffectsVolumeKey, eng::audio::kDefaultVolume)));
+    // No games service on this platform: the sign-in stays off, the cloud panel hidden.
+    if (eng::Toggle* t = signInToggle.Get()) t->SetIsOnWithoutNotify(false);
+    if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(false);
+    SetText(signInNote, Words("KEY.OptionsSignInUnavailable", "The games service is not available on this device."));
+}
+
+void UIOptions::StepQuality(int d) {
+    const int level = eng::GraphicsQuality::SetLevel(eng::GraphicsQuality::Level() + d);
+    SetText(qualityText, QualityName(level));
+}
+
+void UIOptions::StepCameraMode(int d) {
+    int mode = 0;
+    if (Camera2DFollow* f = Follow(cameraF)) {
+        f->StepBattleMode(d);
+        mode = static_cast<int>(f->battleModeType);
+    } else {
+        // No camera (a menu without a battlefield): the stored feel still cycles.
+        mode = (eng::Prefs::GetInt(Camera2DFollow::kCameraModeKey, 1) + (d > 0 ? 1 : 2)) % 3;
+        StoreInt(Camera2DFollow::kCameraModeKey, mode);
+    }
+    SetText(cameraModeText, CameraModeName(mode));
+}
+
+void UIOptions::StepLanguage(int d) {
+    const auto langs = ShippedLanguages();
+    if (langs.empty()) return;
+    LocalizationManager& lm = LocalizationManager::Instance();
+    const std::string current = lm.CurrentLanguage();
+    int at = 0;
+    for (size_t i = 0; i < langs.size(); ++i)
+        if (langs[i].code == current) at = static_cast<int>(i);
+    const int n = static_cast<int>(langs.size());
+    const Language& next = langs[static_cast<size_t>(((at + d) % n + n) % n)];
+    lm.useSystemLanguage = false;
+    lm.userLanguage = next.code;
+    eng::Prefs::SetInt("UseSystemLanguage", 0);
+    eng::Prefs::SetString("Language", next.code);
+    eng::Prefs::Save();
+    lm.LoadDict();
+    // Every fixed text on screen follows at once; the screens' own texts follow when they are
+    // written next.
+    for (LocalizedLabel* l : eng::World::FindObjectsOfType<LocalizedLabel>()) l->Refresh();
+    Refresh();
+}
+
+void UIOptions::ShowPatchNotes() {
+    if (GameMaster* gm = GameMaster::gm.Get()) gm->ShowPatchNotes();
+}
+
+void UIOptions::SetFullscreen(bool on) {
+    const bool took = OptionsHost::setFullscreen && OptionsHost::setFullscreen(on);
+    if (!took) {
+        if (eng::Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(OptionsHost::fullscreen && OptionsHost::fullscreen());
+        if (on) UITip::ShowFast(Words("KEY.OptionsNoFullscreen", "Fullscreen is not available here."));
+    }
+}
+
+void UIOptions::SetMusicVolume(float v) {
+    StoreInt(eng::audio::kMusicVolumeKey, std::clamp(static_cast<int>(v + 0.5f), 0, 100));
+    SoundChanged();
+}
+
+void UIOptions::SetEffectsVolume(float v) {
+    StoreInt(eng::audio::kEffectsVolumeKey, std::clamp(static_cast<int>(v + 0.5f), 0, 100));
+    SoundChanged();
+}
+
+void UIOptions::SetMute(bool on) {
+    StoreInt(eng::audio::kMuteKey, on ? 1 : 0);
+    SoundChanged();
+}
+
+void UIOptions::SignIn(bool isOn) {
+    if (isOn) {
+        UITip::ShowFast(Words("KEY.OptionsSignInUnavailable", "The games service is not available on this device."));
+        if (eng::Toggle* t = signInToggle.Get()) t->SetIsOnWithoutNotify(false);
+        if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(false);
+        return;
+    }
+    Account& acc = Account::Instance();
+    acc.SaveLoad = std::make_shared<FileSaveLoad>(acc);
+    if (acc.Data) acc.Save();
+    if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(false);
+}
+
+void UIOptions::Quit() {
+    UIDialog::Show(Words("KEY.OptionsQuitQuestion", "Quit the game?"), [] { eng::Application::Quit(0); }, nullptr, false);
+}
+
+void UIOptions::Close() { ObjectPoolManager::Unspawn(&ScreenRoot(*this)); }
+
+void UIOptions::Update() {
+    if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
+    // A dialog over the options answers Escape itself.
+    // Either way this Escape is used up: the menu key's open request of the same frame does nothing.
+    escapeFrame = eng::Time::frameCount();
+    if (UIDialog* d = UIDialog::Open()) {
+        d->PressCancel();
+        return;
+    }
+    Close();
+}
+
+void UIOptions::Fields(eng::FieldVisitor& v) {
+    v.Field("cameraModeText", cameraModeText);
+    v.Field("qualityText", qualityText);
+    v.Field("cameraF", cameraF);
+    v.Field("signInToggle", signInToggle);
+    v.Field("cloudPanel", cloudPanel);
+    v.Field("signInNote", signInNote);
+    v.Field("languageText", languageText);
+    v.Field("fullscreenToggle", fullscreenToggle);
+    v.Field("muteToggle", muteToggle);
+    v.Field("musicSlider", musicSlider);
+    v.Field("effectsSlider", effectsSlider);
+}
+
+void QualityLevelOption::Start() { SetText(nameText, UIOptions::QualityName(eng::GraphicsQuality::Level())); }
+void QualityLevelOption::ClickQualityUp() {
+    SetText(nameText, UIOptions::QualityName(eng::GraphicsQuality::SetLevel(eng::GraphicsQuality::Level() + 1)));
+}
+void QualityLevelOption::ClickQualityDown() {
+    SetText(nameText, UIOptions::QualityName(eng::GraphicsQuality::SetLevel(eng::GraphicsQuality::Level() - 1)));
+}
+void QualityLevelOption::Fields(eng::FieldVisitor& v) { v.Field("nameText", nameText); }
+
+void RegisterOptions() {
+    using eng::ComponentRegistry;
+    using eng::MethodArg;
+    ComponentRegistry::Register<UIOptions>("UIOptions");
+    ComponentRegistry::Register<QualityLevelOption>("QualityLevelOption");
+    const std::pair<const char*, void (UIOptions::*)()> calls[] = {
+        {"ClickQualityUp", &UIOptions::ClickQualityUp},   {"ClickQualityDown", &UIOptions::ClickQualityDown},
+        {"ClickCameraModeUp", &UIOptions::ClickCameraModeUp}, {"ClickCameraModeDown", &UIOptions::ClickCameraModeDown},
+        {"ClickLanguageUp", &UIOptions::ClickLanguageUp}, {"ClickLanguageDown", &UIOptions::ClickLanguageDown},
+        {"ShowPatchNotes", &UIOptions::ShowPatchNotes},   {"Quit", &UIOptions::Quit},
+        {"Close", &UIOptions::Close},
+    };
+    for (const auto& [name, fn] : calls)
+        ComponentRegistry::Method<UIOptions>("UIOptions", name, [fn](UIOptions& o, const MethodArg&) { (o.*fn)(); });
+    ComponentRegistry::Method<QualityLevelOption>("QualityLevelOption", "ClickQualityUp",
+                                                  [](QualityLevelOption& q, const MethodArg&) { q.ClickQualityUp(); });
+    ComponentRegistry::Method<QualityLevelOption>("QualityLevelOption", "ClickQualityDown",
+                                                  [](QualityLevelOption& q, const MethodArg&) { q.ClickQualityDown(); });
+}
+
+} // namespace wg

@@ -1,0 +1,103 @@
+#pragma once
+// The options screen (pooled as "UIOptions" under "UI/Prefabs/", opened between battles) and the
+// quality selector on its own. Every choice is stored in the preferences and takes effect at once:
+//
+//   graphics quality  "Quality"        (eng::GraphicsQuality: particles and camera shake)
+//   camera feel       "CameraMode"     0 Soft, 1 Medium, 2 Hard (the follow camera's battle mode)
+//   language          "Language"       every shipped language, named in its own language
+//   fullscreen        the window's own setting (AppHost)
+//   music, effects    "MusicVolume", "EffectsVolume" 0..100, "Mute" 0/1 (the audio service hears
+//                     eng::audio::settingsChanged)
+//
+// The games-service sign-in toggle and the cloud-save panel are shown; without a games service on
+// this platform the toggle stays off and says so, and the panel stays hidden. Quit asks first;
+// Escape or the close button closes the screen.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+class Label;
+class Slider;
+class Toggle;
+} // namespace eng
+
+namespace wg {
+
+class Camera2DFollow;
+
+// What the options need from the program around the game: the window's fullscreen switch.
+struct OptionsHost {
+    static inline std::function<bool(bool on)> setFullscreen;  // true when the window took it
+    static inline std::function<bool()> fullscreen;
+};
+
+class UIOptions : public eng::Component {
+public:
+    struct Language {
+        std::string code, name;
+    };
+    // The languages the game ships, in the order the options list them.
+    static std::vector<Language> ShippedLanguages();
+    // "Soft", "Medium", "Hard" for 0, 1, 2 (in the player's language); "" for anything else.
+    static std::string CameraModeName(int mode);
+    static std::string QualityName(int level);
+
+    eng::Ref<eng::Label> cameraModeText, qualityText;
+    eng::Ref<Camera2DFollow> cameraF;
+    eng::Ref<eng::Toggle> signInToggle;
+    eng::Ref<eng::GameObject> cloudPanel;
+    eng::Ref<eng::Label> signInNote;
+    eng::Ref<eng::Label> languageText;
+    eng::Ref<eng::Toggle> fullscreenToggle, muteToggle;
+    eng::Ref<eng::Slider> musicSlider, effectsSlider;
+
+    void ClickQualityUp() { StepQuality(1); }
+    void ClickQualityDown() { StepQuality(-1); }
+    void ClickCameraModeUp() { StepCameraMode(1); }
+    void ClickCameraModeDown() { StepCameraMode(-1); }
+    void ClickLanguageUp() { StepLanguage(1); }
+    void ClickLanguageDown() { StepLanguage(-1); }
+    void ShowPatchNotes();
+    void SetFullscreen(bool on);
+    void SetMusicVolume(float v);
+    void SetEffectsVolume(float v);
+    void SetMute(bool on);
+    // The sign-in handler: on asks for the games service (there is none here: it says so and stays
+    // off); off keeps the account in the local save file, saved at once.
+    void SignIn(bool isOn);
+    void Quit();
+    void Close();
+    // The frame Escape last closed an options screen (an Escape that also opens it is ignored).
+    static std::uint64_t ClosedByEscapeFrame();
+
+    // Writes every control from the stored settings.
+    void Refresh();
+
+    void Start() override;
+    void OnEnable() override;
+    void Update() override;
+    void Fields(eng::FieldVisitor& v) override;
+
+private:
+    void StepQuality(int d);
+    void StepCameraMode(int d);
+    void StepLanguage(int d);
+    bool wired_ = false;
+};
+
+class QualityLevelOption : public eng::Component {
+public:
+    eng::Ref<eng::Label> nameText;
+    void ClickQualityUp();
+    void ClickQualityDown();
+    void Start() override;
+    void Fields(eng::FieldVisitor& v) override;
+};
+
+void RegisterOptions();
+
+} // namespace wg
