@@ -97,45 +97,62 @@ public:
     // fill the slot (through the Set* functions). Empty by default.
     std::function<void(DataManager&, std::string_view)> fallbackLoader;
 
-    // Direct slot setters, for the fallback loader, wave compilation and tests.
-    void SetRoles(RoleTable t) { _Roles = std::make_unique<RoleTable>(std::move(t)); }
-    void SetRoleSkills(RoleSkillTable t) { _RoleSkills = std::make_unique<RoleSkillTable>(std::move(t)); }
-    void SetGlobalConfig(GlobalConfigData t) { _GlobalConfig = std::make_unique<GlobalConfigData>(std::move(t)); }
-    void SetLevelMaps(LevelMapTable t) { _LevelMaps = std::make_unique<LevelMapTable>(std::move(t)); }
-    void SetLevels(LevelTable t) { _Levels = std::make_unique<LevelTable>(std::move(t)); }
-    void SetCombatConfigs(CombatConfigTable t) { _CombatConfigs = std::make_unique<CombatConfigTable>(std::move(t)); }
-    void SetRoleGears(RoleGearTable t) { _RoleGears = std::make_unique<RoleGearTable>(std::move(t)); }
-    void SetRoleQualitys(RoleQualityTable t) { _RoleQualitys = std::make_unique<RoleQualityTable>(std::move(t)); }
-    void SetRoleConfigs(RoleConfigTable t) { _RoleConfigs = std::make_unique<RoleConfigTable>(std::move(t)); }
-    void SetTeamLevels(TeamLevelTable t) { _TeamLevels = std::make_unique<TeamLevelTable>(std::move(t)); }
-    void SetGears(GearTable t) { _Gears = std::make_unique<GearTable>(std::move(t)); }
-    void SetDNumerics(NumericTable t) { _Numeric = std::make_unique<NumericTable>(std::move(t)); }
-    void SetPatchNotes(PatchNoteTable t) { _PatchNotes = std::make_unique<PatchNoteTable>(std::move(t)); }
+    // Direct slot setters, for the fallback loader, wave compilation and tests. A set fills the
+    // object the accessor hands out, so references taken earlier see the new table.
+    void SetRoles(RoleTable t) { _Roles.Set(std::move(t)); }
+    void SetRoleSkills(RoleSkillTable t) { _RoleSkills.Set(std::move(t)); }
+    void SetGlobalConfig(GlobalConfigData t) { _GlobalConfig.Set(std::move(t)); }
+    void SetLevelMaps(LevelMapTable t) { _LevelMaps.Set(std::move(t)); }
+    void SetLevels(LevelTable t) { _Levels.Set(std::move(t)); }
+    void SetCombatConfigs(CombatConfigTable t) { _CombatConfigs.Set(std::move(t)); }
+    void SetRoleGears(RoleGearTable t) { _RoleGears.Set(std::move(t)); }
+    void SetRoleQualitys(RoleQualityTable t) { _RoleQualitys.Set(std::move(t)); }
+    void SetRoleConfigs(RoleConfigTable t) { _RoleConfigs.Set(std::move(t)); }
+    void SetTeamLevels(TeamLevelTable t) { _TeamLevels.Set(std::move(t)); }
+    void SetGears(GearTable t) { _Gears.Set(std::move(t)); }
+    void SetDNumerics(NumericTable t) { _Numeric.Set(std::move(t)); }
+    void SetPatchNotes(PatchNoteTable t) { _PatchNotes.Set(std::move(t)); }
 
     // Whether the slot of a preload resource (or "Data/PatchNote", "Data/Waves") is set.
     bool IsLoaded(std::string_view resource) const;
 
 private:
+    // One table slot: the object the accessor hands out (made on first use and kept for the
+    // manager's life) and whether a table was stored into it. An accessor that finds no table
+    // hands out the empty object but leaves the slot unloaded, so a later access tries the
+    // fallback again.
     template <class T>
-    const T& Slot(std::unique_ptr<T>& slot, std::string_view resource);
+    struct TableSlot {
+        std::unique_ptr<T> object;
+        bool loaded = false;
+        bool reported = false;  // "not loaded" was logged since the slot was last unloaded
+        void Set(T t) {
+            if (object) *object = std::move(t);
+            else object = std::make_unique<T>(std::move(t));
+            loaded = true;
+            reported = false;
+        }
+    };
+    template <class T>
+    const T& Slot(TableSlot<T>& slot, std::string_view resource);
     std::optional<std::vector<std::uint8_t>> Bytes(std::string_view resource) const;
     std::optional<std::string> Text(std::string_view resource) const;
     void Fail(std::string table, std::string message);
     void JoinWorker();
 
-    std::unique_ptr<PatchNoteTable> _PatchNotes;
-    std::unique_ptr<GlobalConfigData> _GlobalConfig;
-    std::unique_ptr<CombatConfigTable> _CombatConfigs;
-    std::unique_ptr<GearTable> _Gears;
-    std::unique_ptr<RoleGearTable> _RoleGears;
-    std::unique_ptr<RoleSkillTable> _RoleSkills;
-    std::unique_ptr<RoleConfigTable> _RoleConfigs;
-    std::unique_ptr<TeamLevelTable> _TeamLevels;
-    std::unique_ptr<LevelTable> _Levels;
-    std::unique_ptr<RoleTable> _Roles;
-    std::unique_ptr<RoleQualityTable> _RoleQualitys;
-    std::unique_ptr<LevelMapTable> _LevelMaps;
-    std::unique_ptr<NumericTable> _Numeric;
+    TableSlot<PatchNoteTable> _PatchNotes;
+    TableSlot<GlobalConfigData> _GlobalConfig;
+    TableSlot<CombatConfigTable> _CombatConfigs;
+    TableSlot<GearTable> _Gears;
+    TableSlot<RoleGearTable> _RoleGears;
+    TableSlot<RoleSkillTable> _RoleSkills;
+    TableSlot<RoleConfigTable> _RoleConfigs;
+    TableSlot<TeamLevelTable> _TeamLevels;
+    TableSlot<LevelTable> _Levels;
+    TableSlot<RoleTable> _Roles;
+    TableSlot<RoleQualityTable> _RoleQualitys;
+    TableSlot<LevelMapTable> _LevelMaps;
+    TableSlot<NumericTable> _Numeric;
 
     // The worker of the table decode that runs at the moment. The worker writes workerError_
     // before it clears loadInProgress (release); the main thread reads it after seeing the flag
@@ -144,6 +161,7 @@ private:
     std::optional<TableError> workerError_;
     std::optional<TableError> preloadError_;
     bool preloadFinished_ = false;
+    bool wavesReported_ = false;
 };
 
 } // namespace wg

@@ -165,4 +165,38 @@ TEST(TableTool, CommandLine) {
     fs::remove_all(dir);
 }
 
+// The game refuses a numeric table without rows 10 and 64 at boot; the build must refuse to make
+// one, with the game's message, and leave no table file behind.
+TEST(TableTool, BuildRefusesANumericTableWithoutTheDamageRows) {
+    fs::path dir = fs::temp_directory_path() / ("wg_build_numbric_" + std::to_string(::getpid()));
+    fs::path out = dir / "out";
+    fs::create_directories(dir / "src");
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"data": {"10": {"Param": 1, "Arg": 1}}})",
+         "Data/Numbric: element 'data.64' is missing (damage resolution needs entries 10 and 64)"},
+        {R"({"data": {"64": {"Param": 1}}})",
+         "Data/Numbric: element 'data.10' is missing (damage resolution needs entries 10 and 64)"},
+        {R"({"data": {"10": {"Param": 1, "Arg": -1}, "64": {"Param": 1}}})",
+         "Data/Numbric: element 'data.10' has a negative Param or Arg"},
+    };
+    std::string text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        fs::remove_all(out);
+        { std::ofstream(dir / "src" / "Numbric.json") << c.json; }
+        EXPECT_EQ(RunTool("build " + (dir / "src").string() + " " + out.string(), &text), 1) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(out / "Numbric.bytes"));
+    }
+    // The shipped rows build.
+    fs::copy_file(fs::path(kTables) / "Numbric.json", dir / "src" / "Numbric.json", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(RunTool("build " + (dir / "src").string() + " " + out.string(), &text), 0) << text;
+    EXPECT_TRUE(fs::exists(out / "Numbric.bytes"));
+    fs::remove_all(dir);
+}
+
 } // namespace
