@@ -200,3 +200,38 @@ TEST(TableTool, BuildRefusesANumericTableWithoutTheDamageRows) {
 }
 
 } // namespace
+
+namespace {
+
+// Every shipped table converted to the notation dumps the same JSON as its resource, and converts
+// back to the same resource bytes; the other directions go through the same documents.
+TEST(TableTool, ConvertThroughTheNotationKeepsEveryTable) {
+    fs::path dir = fs::temp_directory_path() / ("wg_convert_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string out, dumped;
+    for (const TableCodec& codec : TableCodecs()) {
+        const fs::path res = fs::path(WG_STAGED_RESOURCES) / "Data" / (std::string(codec.name) + (codec.jsonText ? ".json" : ".bytes"));
+        if (!fs::exists(res)) continue;
+        SCOPED_TRACE(codec.name);
+        const std::string name = " --table " + std::string(codec.name);
+        const fs::path pak = dir / (std::string(codec.name) + ".pakson");
+        ASSERT_EQ(RunTool("convert " + res.string() + " " + pak.string() + name + " --from bson --to pakson", &out), 0) << out;
+        ASSERT_EQ(RunTool("dump " + pak.string() + name + " --format pakson", &out), 0) << out;
+        ASSERT_EQ(RunTool("dump " + res.string() + name, &dumped), 0) << dumped;
+        EXPECT_EQ(out, dumped);
+        const fs::path back = dir / (std::string(codec.name) + ".back");
+        ASSERT_EQ(RunTool("convert " + pak.string() + " " + back.string() + name + " --to bson", &out), 0) << out;
+        EXPECT_EQ(ReadAll(back), ReadAll(res));
+        const fs::path json = dir / (std::string(codec.name) + ".json");
+        ASSERT_EQ(RunTool("convert " + pak.string() + " " + json.string() + name + " --to json", &out), 0) << out;
+        EXPECT_EQ(eng::Json::parse(ReadAll(json)), eng::Json::parse(dumped));
+    }
+    // A broken notation file is refused with the position, and nothing is written.
+    { std::ofstream(dir / "bad.pakson", std::ios::binary) << std::string("\x01\x07\x01" "a\x0a", 5); }
+    EXPECT_EQ(RunTool("convert " + (dir / "bad.pakson").string() + " " + (dir / "bad.out").string() + " --table Numbric --to json", &out), 1);
+    EXPECT_NE(out.find("Data/Numbric: document expecting a colon at index = 4"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "bad.out"));
+    fs::remove_all(dir);
+}
+
+} // namespace
