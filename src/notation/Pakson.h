@@ -380,15 +380,18 @@ inline void deserializer::EnterObject() {
 }
 
 template <class T>
-int deserializer::FindMember(std::string_view lowerName) {
-    // Built once per record type (thread-safe static initialisation), read-only afterwards.
+int deserializer::FindMember(std::string_view name) {
+    // The exact name first (the writer's own case), through the record's name index; then the
+    // name in any case, through a lower-case index built once per record type (thread-safe static
+    // initialisation, read-only afterwards).
+    if (const int exact = eng::serial::FindField<T>(name); exact >= 0) return exact;
     static const std::unordered_map<std::string, int> index = [] {
         std::unordered_map<std::string, int> m;
         int i = 0;
         eng::serial::ForEachField<T>([&](const auto& d) { m.emplace(pdetail::Lower(d.name), i++); });
         return m;
     }();
-    auto it = index.find(std::string(lowerName));
+    auto it = index.find(pdetail::Lower(name));
     return it == index.end() ? -1 : it->second;
 }
 
@@ -396,7 +399,17 @@ template <class T>
 void deserializer::ParseDictionary(const PObject& d, T& rec) {
     using namespace eng::serial;
     EnterObject();
-    if (const PValue* ref = d.Find("$i")) {
+    // The annotations come first in a written document; one look over the names finds them.
+    const PValue* refValue = nullptr;
+    const PValue* typesValue = nullptr;
+    const PValue* typeValue = nullptr;
+    for (const auto& [name, value] : d.pairs) {
+        if (name.empty() || name[0] != '$') continue;
+        if (name == "$i") refValue = &value;
+        else if (name == "$types") typesValue = &value;
+        else if (name == "$type") typeValue = &value;
+    }
+    if (const PValue* ref = refValue) {
         const auto id = pdetail::ToInteger<std::int32_t>(*ref, "int32");
         // A reference to an object read earlier binds that object's pairs again: records are
         // values, so the reference becomes an equal copy.
@@ -404,13 +417,13 @@ void deserializer::ParseDictionary(const PObject& d, T& rec) {
         --depth_;
         return;
     }
-    if (const PValue* types = d.Find("$types")) {
+    if (const PValue* types = typesValue) {
         _globalTypes = true;
         const PObject* t = types->Object();
         if (!t) throw DecodeError("", "$types", "has type " + std::string(types->KindName()) + ", expected object");
         for (const auto& [k, v] : t->pairs) globaltypes_[k] = pdetail::TextOf(v);
     }
-    if (const PValue* type = d.Find("$type")) {
+    if (const PValue* type = typeValue) {
         std::string name = pdetail::TextOf(*type);
         if (_globalTypes)
             if (auto it = globaltypes_.find(name); it != globaltypes_.end()) name = it->second;
@@ -421,7 +434,7 @@ void deserializer::ParseDictionary(const PObject& d, T& rec) {
     static constexpr auto binders = MakeBinders<T>(std::make_index_sequence<FieldCount<T>()>{});
     for (const auto& [name, value] : d.pairs) {
         if (value.IsNull() || name.starts_with('$')) continue;
-        const int i = FindMember<T>(pdetail::Lower(name));
+        const int i = FindMember<T>(name);
         if (i < 0) continue;
         try {
             binders[static_cast<std::size_t>(i)](*this, value, rec);

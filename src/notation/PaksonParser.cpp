@@ -1,5 +1,6 @@
 #include "notation/PaksonParser.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -157,9 +158,43 @@ PValue PaksonParser::ParseValue(Break& brk) {
     Fail("Unrecognized token at index = " + std::to_string(index));
 }
 
+void PaksonParser::CheckUnique(const PObject& obj, const std::vector<std::size_t>& starts) const {
+    const auto& pairs = obj.pairs;
+    auto fail = [&](std::size_t later) {
+        Fail("duplicate name '" + pairs[later].first + "' at index = " + std::to_string(starts[later]));
+    };
+    if (pairs.size() <= 8) {
+        for (std::size_t i = 1; i < pairs.size(); ++i)
+            for (std::size_t j = 0; j < i; ++j)
+                if (pairs[i].first == pairs[j].first) fail(i);
+        return;
+    }
+    // Sorted hashes of the names; only equal hashes compare the names themselves.
+    std::vector<std::pair<std::uint64_t, std::size_t>> hashes;
+    hashes.reserve(pairs.size());
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (char c : pairs[i].first) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hashes.emplace_back(h, i);
+    }
+    std::sort(hashes.begin(), hashes.end());
+    for (std::size_t i = 1; i < hashes.size(); ++i) {
+        if (hashes[i].first != hashes[i - 1].first) continue;
+        // Names of one hash: report the later of any equal pair.
+        std::size_t end = i;
+        while (end < hashes.size() && hashes[end].first == hashes[i].first) ++end;
+        for (std::size_t a = i - 1; a < end; ++a)
+            for (std::size_t b = a + 1; b < end; ++b)
+                if (pairs[hashes[a].second].first == pairs[hashes[b].second].first)
+                    fail(std::max(hashes[a].second, hashes[b].second));
+        i = end - 1;
+    }
+}
+
 PValue PaksonParser::ParseObject() {
     Enter();
     auto obj = std::make_unique<PObject>();
+    std::vector<std::size_t> starts;  // where each name was read, for the duplicate message
     for (;;) {
         const std::uint8_t t = Token();
         if (t == static_cast<std::uint8_t>(TOKENS::DOC_END)) break;
@@ -175,9 +210,10 @@ PValue PaksonParser::ParseObject() {
         if (brk == Break::DocEnd) break;
         // A break other than the object's own end inside a pair is a garbled document.
         if (brk != Break::None) Fail("Unrecognized token at index = " + std::to_string(index));
-        if (obj->Find(name)) Fail("duplicate name '" + name + "' at index = " + std::to_string(at));
         obj->pairs.emplace_back(std::move(name), std::move(v));
+        starts.push_back(at);
     }
+    CheckUnique(*obj, starts);
     --depth_;
     return PValue(std::move(obj));
 }

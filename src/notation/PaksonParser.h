@@ -4,6 +4,7 @@
 // error names the read position ("index = N").
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "notation/PaksonValue.h"
 
@@ -29,6 +30,7 @@ private:
     N Read(const char* what);
     std::string Utf16ToUtf8(std::span<const std::uint8_t> b, std::size_t at);
     void Enter();
+    void CheckUnique(const PObject& obj, const std::vector<std::size_t>& starts) const;
     [[noreturn]] void Fail(const std::string& message) const;
 
     std::span<const std::uint8_t> json;
