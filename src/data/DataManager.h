@@ -22,6 +22,19 @@
 
 namespace wg {
 
+// The root of a table file written by the maintenance operations: {"name": ..., "data": ...}.
+// The boot preload reads "data" and ignores "name".
+template <class T>
+struct rootObject {
+    std::string name;
+    T data;
+};
+template <class T>
+constexpr auto WgReflect(const rootObject<T>*) {
+    using WgSelf = rootObject<T>;
+    return ::eng::serial::MakeRecord<WgSelf>("rootObject", WG_FIELD(name), WG_FIELD(data));
+}
+
 // A table that could not be loaded: its resource path and what is wrong.
 struct TableError {
     std::string table;
@@ -112,6 +125,46 @@ public:
     void SetGears(GearTable t) { _Gears.Set(std::move(t)); }
     void SetDNumerics(NumericTable t) { _Numeric.Set(std::move(t)); }
     void SetPatchNotes(PatchNoteTable t) { _PatchNotes.Set(std::move(t)); }
+
+    // ---- the fallback and the table maintenance (reached from the table tool, never from a screen)
+
+    // The accessors' fallback: loads the resource `name` through the resource loader (packs
+    // included), reads it as the bare table in the binary object notation into `value`, logs
+    // "Json deserialize <name> cost: <ms>" and clears loadInProgress. Throws DecodeError.
+    template <class T>
+    void Load(std::string_view name, T& value);
+    // A fallbackLoader that runs Load for the table of `resource` and stores it; a failure is
+    // logged and leaves the slot unloaded.
+    static void LoadFallback(DataManager& dm, std::string_view resource);
+
+    // The conversion preload: like PreloadGameData, over the eleven tables of kConvertOrder read
+    // in the binary object notation, then RenewData. A broken "Data/Gear" or "Data/Numbric"
+    // keeps the old slot; any other broken or missing table ends the routine (PreloadError()).
+    static constexpr std::array<std::string_view, 11> kConvertOrder = {
+        "Data/Role", "Data/GlobalConfig", "Data/LevelMap", "Data/Levels", "Data/CombatConfig", "Data/RoleGear",
+        "Data/RoleQuality", "Data/RoleConfig", "Data/TeamLevel", "Data/Gear", "Data/Numbric"};
+    eng::Routine PreloadGameData1();
+    // Decodes one table of kConvertOrder from the notation into its slot. Throws DecodeError.
+    void LoadNotationTable(std::string_view resource, std::span<const std::uint8_t> bytes);
+
+    // Writes the eleven tables into the persistent folder as "<Name>.bytes" (reSaveFile).
+    void RenewData();
+    // Replaces RoleGears and RoleQualitys with "Old/RoleGear.bytes" and "Old/RoleQuality.bytes" of
+    // the persistent folder (bare maps in the notation). Throws on a missing or broken file.
+    void LoadOld();
+    // Writes Gear (categories "KEY.318" and "KEY.350"), RoleQuality and RoleGear (the roles of
+    // Const::readyModels) reduced; the tables in memory stay whole.
+    void Pack();
+    // Writes the compiled waves as "Wave.json" (reSaveJSON).
+    void SaveToJSON();
+
+    // "<persistent folder>/<name>.bytes": the table resource format (BSON of the root, scrambled).
+    template <class T>
+    static void reSaveFile(const rootObject<T>& root, std::string_view name);
+    // "<persistent folder>/<name>.json": compact JSON of the root in UTF-8, preceded by its byte
+    // length as an unsigned base-128 number. Not scrambled.
+    template <class T>
+    static void reSaveJSON(const rootObject<T>& root, std::string_view name);
 
     // Whether the slot of a preload resource (or "Data/PatchNote", "Data/Waves") is set.
     bool IsLoaded(std::string_view resource) const;
