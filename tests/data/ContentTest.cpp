@@ -235,3 +235,40 @@ TEST(TableTool, ConvertThroughTheNotationKeepsEveryTable) {
 }
 
 } // namespace
+
+namespace {
+
+// The maintenance subcommands on a user folder: the shipped tables in the notation renew into
+// table files that dump as the shipped ones; pack reduces; a missing old file is an error.
+TEST(TableTool, MaintenanceOnAUserFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("wg_maintain_" + std::to_string(::getpid()));
+    const fs::path notation = dir / "notation", user = dir / "user";
+    fs::create_directories(notation);
+    fs::create_directories(user);
+    const fs::path data = fs::path(WG_STAGED_RESOURCES) / "Data";
+    const char* names[] = {"Role", "GlobalConfig", "LevelMap", "Levels", "CombatConfig", "RoleGear",
+                           "RoleQuality", "RoleConfig", "TeamLevel", "Gear", "Numbric"};
+    std::string out, want;
+    for (const char* n : names)
+        ASSERT_EQ(RunTool("convert " + (data / (std::string(n) + ".bytes")).string() + " " + (notation / (std::string(n) + ".pakson")).string() + " --to pakson", &out), 0) << out;
+    ASSERT_EQ(RunTool("renew " + user.string() + " --notation " + notation.string(), &out), 0) << out;
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(RunTool("dump " + (user / (std::string(n) + ".bytes")).string(), &out), 0) << out;
+        ASSERT_EQ(RunTool("dump " + (data / (std::string(n) + ".bytes")).string(), &want), 0) << want;
+        EXPECT_EQ(out, want);
+    }
+    ASSERT_EQ(RunTool("pack " + user.string() + " --resources " + std::string(WG_STAGED_RESOURCES), &out), 0) << out;
+    ASSERT_EQ(RunTool("dump " + (user / "Gear.bytes").string(), &out), 0) << out;
+    for (const auto& [id, gear] : eng::Json::parse(out)["data"].items()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(gear["Category"] == "KEY.318" || gear["Category"] == "KEY.350");
+    }
+    ASSERT_EQ(RunTool("save-json " + user.string() + " --resources " + std::string(WG_STAGED_RESOURCES), &out), 0) << out;
+    EXPECT_TRUE(fs::exists(user / "Wave.json"));
+    EXPECT_EQ(RunTool("load-old " + user.string() + " --resources " + std::string(WG_STAGED_RESOURCES), &out), 1);
+    EXPECT_NE(out.find("Old/RoleGear.bytes: document cannot be read"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+} // namespace

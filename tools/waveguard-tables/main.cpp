@@ -6,12 +6,15 @@
 //   convert IN OUT  convert a table between its resource form (bson), the binary object notation
 //                   (pakson) and its JSON document (json)
 //   check DIR       verify the constraints between the content items of the sources in DIR
+//   renew, pack, load-old, save-json FOLDER
+//                   the table maintenance on a user folder (Maintain.cpp)
 //   waves [RES]     compile the wave plans from the built tables in RES and print them as JSON
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "data/ContentCheck.h"
@@ -176,6 +179,7 @@ int Check(const std::string& dir, std::string resources, std::string languages, 
 } // namespace
 
 int WavesCommand(std::string resources);  // Waves.cpp
+int MaintainCommand(const std::string& op, const std::string& folder, std::string resources, const std::string& notationDir);
 
 int main(int argc, char** argv) {
     CLI::App app{"Waveguard table compiler and inspector"};
@@ -211,7 +215,26 @@ int main(int argc, char** argv) {
     auto* waves = app.add_subcommand("waves", "compile the wave plans of built tables and print them as JSON");
     waves->add_option("RESOURCES_DIR", wavesResources, "resources folder with Data/*.bytes (default: beside the tool)");
 
+    std::string maintainFolder, maintainResources, notationDir;
+    std::vector<std::pair<std::string, CLI::App*>> maintenance;
+    for (const char* op : {"renew", "pack", "load-old", "save-json"}) {
+        static const std::map<std::string, std::string> kWhat = {
+            {"renew", "read the eleven tables in the binary object notation and write them as table files into FOLDER"},
+            {"pack", "write Gear, RoleQuality and RoleGear reduced to what ships into FOLDER"},
+            {"load-old", "read FOLDER/Old/RoleGear.bytes and RoleQuality.bytes and write the tables into FOLDER"},
+            {"save-json", "compile the waves and write FOLDER/Wave.json"}};
+        auto* sub = app.add_subcommand(op, kWhat.at(op));
+        sub->add_option("FOLDER", maintainFolder, "the user folder the files are written into")->required();
+        if (std::string(op) == "renew")
+            sub->add_option("--notation", notationDir, "folder of <Name>.pakson tables")->required()->check(CLI::ExistingDirectory);
+        else
+            sub->add_option("--resources", maintainResources, "built resources folder (default: beside the tool)");
+        maintenance.emplace_back(op, sub);
+    }
+
     CLI11_PARSE(app, argc, argv);
+    for (const auto& [op, sub] : maintenance)
+        if (*sub) return MaintainCommand(op, maintainFolder, maintainResources, notationDir);
     if (*build) return Build(src, out);
     if (*dump) return Dump(file, table, format);
     if (*convert) return Convert(convertIn, convertOut, table, from, to);
