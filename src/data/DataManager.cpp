@@ -33,14 +33,16 @@ std::optional<std::string> DataManager::Text(std::string_view resource) const {
 }
 
 template <class T>
-const T& DataManager::Slot(std::unique_ptr<T>& slot, std::string_view resource) {
-    if (!slot && fallbackLoader) fallbackLoader(*this, resource);
-    if (!slot) {
-        // Callers look keys up themselves; an empty table keeps them from touching a null one.
-        Debug::LogError(std::string(resource) + ": table is not loaded");
-        slot = std::make_unique<T>();
+const T& DataManager::Slot(TableSlot<T>& slot, std::string_view resource) {
+    if (!slot.loaded && fallbackLoader) fallbackLoader(*this, resource);
+    if (!slot.loaded) {
+        // Callers look keys up themselves; the empty object keeps them from touching a null one.
+        // The slot stays unloaded so that the next access tries the fallback again.
+        if (!slot.reported) Debug::LogError(std::string(resource) + ": table is not loaded");
+        slot.reported = true;
+        if (!slot.object) slot.object = std::make_unique<T>();
     }
-    return *slot;
+    return *slot.object;
 }
 
 const PatchNoteTable& DataManager::PatchNotes() { return Slot(_PatchNotes, kPatchNote); }
@@ -56,22 +58,30 @@ const RoleTable& DataManager::Roles() { return Slot(_Roles, "Data/Role"); }
 const RoleQualityTable& DataManager::RoleQualitys() { return Slot(_RoleQualitys, "Data/RoleQuality"); }
 const LevelMapTable& DataManager::LevelMaps() { return Slot(_LevelMaps, "Data/LevelMap"); }
 const NumericTable& DataManager::DNumerics() { return Slot(_Numeric, "Data/Numbric"); }
-const WaveTable& DataManager::Waves() { return Slot(_Waves, "Data/Waves"); }
+const WaveTable& DataManager::Waves() {
+    // The compiled plan is not a table slot: wave compilation owns it.
+    if (!_Waves && fallbackLoader) fallbackLoader(*this, "Data/Waves");
+    if (_Waves) return *_Waves;
+    static const WaveTable kNoWaves;
+    if (!wavesReported_) Debug::LogError("Data/Waves: table is not loaded");
+    wavesReported_ = true;
+    return kNoWaves;
+}
 
 bool DataManager::IsLoaded(std::string_view r) const {
-    if (r == "Data/Role") return _Roles != nullptr;
-    if (r == "Data/GlobalConfig") return _GlobalConfig != nullptr;
-    if (r == "Data/LevelMap") return _LevelMaps != nullptr;
-    if (r == "Data/Levels") return _Levels != nullptr;
-    if (r == "Data/CombatConfig") return _CombatConfigs != nullptr;
-    if (r == "Data/RoleGear") return _RoleGears != nullptr;
-    if (r == kRoleSkill || r == kRoleSkillJson) return _RoleSkills != nullptr;
-    if (r == "Data/RoleQuality") return _RoleQualitys != nullptr;
-    if (r == "Data/RoleConfig") return _RoleConfigs != nullptr;
-    if (r == "Data/TeamLevel") return _TeamLevels != nullptr;
-    if (r == "Data/Gear") return _Gears != nullptr;
-    if (r == "Data/Numbric") return _Numeric != nullptr;
-    if (r == kPatchNote) return _PatchNotes != nullptr;
+    if (r == "Data/Role") return _Roles.loaded;
+    if (r == "Data/GlobalConfig") return _GlobalConfig.loaded;
+    if (r == "Data/LevelMap") return _LevelMaps.loaded;
+    if (r == "Data/Levels") return _Levels.loaded;
+    if (r == "Data/CombatConfig") return _CombatConfigs.loaded;
+    if (r == "Data/RoleGear") return _RoleGears.loaded;
+    if (r == kRoleSkill || r == kRoleSkillJson) return _RoleSkills.loaded;
+    if (r == "Data/RoleQuality") return _RoleQualitys.loaded;
+    if (r == "Data/RoleConfig") return _RoleConfigs.loaded;
+    if (r == "Data/TeamLevel") return _TeamLevels.loaded;
+    if (r == "Data/Gear") return _Gears.loaded;
+    if (r == "Data/Numbric") return _Numeric.loaded;
+    if (r == kPatchNote) return _PatchNotes.loaded;
     if (r == "Data/Waves") return _Waves != nullptr;
     return false;
 }
@@ -123,7 +133,6 @@ bool DataManager::LoadPatchNotes() {
         return true;
     } catch (const std::exception& e) {
         Debug::LogError(e.what());
-        if (!_PatchNotes) _PatchNotes = std::make_unique<PatchNoteTable>();
         return false;
     }
 }

@@ -3,6 +3,8 @@
 #include "engine/serial/Bson.h"
 #include "engine/serial/JsonRecord.h"
 
+#include <type_traits>
+
 namespace wg {
 
 template <class T>
@@ -69,6 +71,8 @@ std::vector<std::uint8_t> JsonToBson(const eng::Json& doc, std::string_view sour
         e.PrependPath("data");
         throw;
     }
+    // A numeric table the game would refuse at boot is refused here, with the boot's message.
+    if constexpr (std::is_same_v<T, NumericTable>) ValidateNumerics(table, "Data/Numbric");
     return EncodeTable(table);
 }
 

@@ -247,4 +247,110 @@ TEST(TableTool, CommandLine) {
     fs::remove_all(dir);
 }
 
+// The game refuses a numeric table without rows 10 and 64 at boot; the build must refuse to make
+// one, with the game's message, and leave no table file behind.
+TEST(TableTool, BuildRefusesANumericTableWithoutTheDamageRows) {
+    fs::path dir = fs::temp_directory_path() / ("wg_build_numbric_" + std::to_string(::getpid()));
+    fs::path out = dir / "out";
+    fs::create_directories(dir / "src");
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"data": {"10": {"Param": 1, "Arg": 1}}})",
+         "Data/Numbric: element 'data.64' is missing (damage resolution needs entries 10 and 64)"},
+        {R"({"data": {"64": {"Param": 1}}})",
+         "Data/Numbric: element 'data.10' is missing (damage resolution needs entries 10 and 64)"},
+        {R"({"data": {"10": {"Param": 1, "Arg": -1}, "64": {"Param": 1}}})",
+         "Data/Numbric: element 'data.10' has a negative Param or Arg"},
+    };
+    std::string text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        fs::remove_all(out);
+        { std::ofstream(dir / "src" / "Numbric.json") << c.json; }
+        EXPECT_EQ(RunTool("build " + (dir / "src").string() + " " + out.string(), &text), 1) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(out / "Numbric.bytes"));
+    }
+    // The shipped rows build.
+    fs::copy_file(fs::path(kTables) / "Numbric.json", dir / "src" / "Numbric.json", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(RunTool("build " + (dir / "src").string() + " " + out.string(), &text), 0) << text;
+    EXPECT_TRUE(fs::exists(out / "Numbric.bytes"));
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// Every shipped table converted to the notation dumps the same JSON as its resource, and converts
+// back to the same resource bytes; the other directions go through the same documents.
+TEST(TableTool, ConvertThroughTheNotationKeepsEveryTable) {
+    fs::path dir = fs::temp_directory_path() / ("wg_convert_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string out, dumped;
+    for (const TableCodec& codec : TableCodecs()) {
+        const fs::path res = fs::path(WG_STAGED_RESOURCES) / "Data" / (std::string(codec.name) + (codec.jsonText ? ".json" : ".bytes"));
+        if (!fs::exists(res)) continue;
+        SCOPED_TRACE(codec.name);
+        const std::string name = " --table " + std::string(codec.name);
+        const fs::path pak = dir / (std::string(codec.name) + ".pakson");
+        ASSERT_EQ(RunTool("convert " + res.string() + " " + pak.string() + name + " --from bson --to pakson", &out), 0) << out;
+        ASSERT_EQ(RunTool("dump " + pak.string() + name + " --format pakson", &out), 0) << out;
+        ASSERT_EQ(RunTool("dump " + res.string() + name, &dumped), 0) << dumped;
+        EXPECT_EQ(out, dumped);
+        const fs::path back = dir / (std::string(codec.name) + ".back");
+        ASSERT_EQ(RunTool("convert " + pak.string() + " " + back.string() + name + " --to bson", &out), 0) << out;
+        EXPECT_EQ(ReadAll(back), ReadAll(res));
+        const fs::path json = dir / (std::string(codec.name) + ".json");
+        ASSERT_EQ(RunTool("convert " + pak.string() + " " + json.string() + name + " --to json", &out), 0) << out;
+        EXPECT_EQ(eng::Json::parse(ReadAll(json)), eng::Json::parse(dumped));
+    }
+    // A broken notation file is refused with the position, and nothing is written.
+    { std::ofstream(dir / "bad.pakson", std::ios::binary) << std::string("\x01\x07\x01" "a\x0a", 5); }
+    EXPECT_EQ(RunTool("convert " + (dir / "bad.pakson").string() + " " + (dir / "bad.out").string() + " --table Numbric --to json", &out), 1);
+    EXPECT_NE(out.find("Data/Numbric: document expecting a colon at index = 4"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "bad.out"));
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+namespace {
+
+// The maintenance subcommands on a user folder: the shipped tables in the notation renew into
+// table files that dump as the shipped ones; pack reduces; a missing old file is an error.
+TEST(TableTool, MaintenanceOnAUserFolder) {
+    const fs::path dir = fs::temp_directory_path() / ("wg_maintain_" + std::to_string(::getpid()));
+    const fs::path notation = dir / "notation", user = dir / "user";
+    fs::create_directories(notation);
+    fs::create_directories(user);
+    const fs::path data = fs::path(WG_STAGED_RESOURCES) / "Data";
+    const char* names[] = {"Role", "GlobalConfig", "LevelMap", "Levels", "CombatConfig", "RoleGear",
+                           "RoleQuality", "RoleConfig", "TeamLevel", "Gear", "Numbric"};
+    std::string out, want;
+    for (const char* n : names)
+        ASSERT_EQ(RunTool("convert " + (data / (std::string(n) + ".bytes")).string() + " " + (notation / (std::string(n) + ".pakson")).string() + " --to pakson", &out), 0) << out;
+    ASSERT_EQ(RunTool("renew " + user.string() + " --notation " + notation.string(), &out), 0) << out;
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(RunTool("dump " + (user / (std::string(n) + ".bytes")).string(), &out), 0) << out;
+        ASSERT_EQ(RunTool("dump " + (data / (std::string(n) + ".bytes")).string(), &want), 0) << want;
+        EXPECT_EQ(out, want);
+    }
+    ASSERT_EQ(RunTool("pack " + user.string() + " --resources " + std::string(WG_STAGED_RESOURCES), &out), 0) << out;
+    ASSERT_EQ(RunTool("dump " + (user / "Gear.bytes").string(), &out), 0) << out;
+    for (const auto& [id, gear] : eng::Json::parse(out)["data"].items()) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(gear["Category"] == "KEY.318" || gear["Category"] == "KEY.350");
+    }
+    ASSERT_EQ(RunTool("save-json " + user.string() + " --resources " + std::string(WG_STAGED_RESOURCES), &out), 0) << out;
+    EXPECT_TRUE(fs::exists(user / "Wave.json"));
+    EXPECT_EQ(RunTool("load-old " + user.string() + " --resources " + std::string(WG_STAGED_RESOURCES), &out), 1);
+    EXPECT_NE(out.find("Old/RoleGear.bytes: document cannot be read"), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
 } // namespace

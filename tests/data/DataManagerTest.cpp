@@ -153,7 +153,8 @@ TEST_F(Preload, BrokenOrMissingTablesAreReportedAndStopTheCount) {
         {"missing", [](Preload& p) { p.tables.erase("Data/Role"); }, "Data/Role", "Data/Role: table resource is missing", 0},
         {"numeric row missing",
          [](Preload& p) {
-             p.tables["Data/Numbric"] = FindTableCodec("Numbric")->fromJson(eng::Json::parse(R"({"data": {"10": {}}})"), "x");
+             // Encoded directly: the table tool refuses to build such a table.
+             p.tables["Data/Numbric"] = EncodeTable(NumericTable{{10, NumericData{}}});
          },
          "Data/Numbric", "Data/Numbric: element 'data.64' is missing (damage resolution needs entries 10 and 64)", 11},
         {"json skills missing", [](Preload& p) { p.texts.erase("Data/RoleSkilljson"); }, "Data/RoleSkilljson",
@@ -205,7 +206,58 @@ TEST_F(Preload, EmptySlotUsesTheFallbackOrAnEmptyTable) {
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(dm.Levels().empty());
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(DataManager::Numerics.GetOrZero(64).Param, 0);
+}
+
+TEST_F(Preload, AFailedFallbackIsTriedAgainAndASetFillsTheTableHandedOut) {
+    int calls = 0;
+    bool packArrived = false;
+    dm.fallbackLoader = [&](DataManager& m, std::string_view path) {
+        ++calls;
+        if (path == "Data/Gear" && packArrived) m.SetGears(GearTable{{7, GearData{}}});
+    };
+    const GearTable& early = dm.Gears();
+    EXPECT_TRUE(early.empty());
+    EXPECT_FALSE(dm.IsLoaded("Data/Gear"));
+    packArrived = true;
+    const GearTable& later = dm.Gears();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(dm.IsLoaded("Data/Gear"));
+    ASSERT_EQ(later.size(), 1u);
+    // The reference handed out before the table loaded is the loaded table now.
+    EXPECT_EQ(&later, &early);
+    EXPECT_TRUE(early.contains(7));
+
+    // A set over a loaded table fills the object earlier callers hold.
+    dm.SetRoles(RoleTable{{46, RoleData{}}});
+    const RoleTable& roles = dm.Roles();
+    dm.SetRoles(RoleTable{{33, RoleData{}}, {35, RoleData{}}});
+    EXPECT_EQ(&dm.Roles(), &roles);
+    EXPECT_EQ(roles.size(), 2u);
+    EXPECT_TRUE(roles.contains(35));
+    EXPECT_EQ(calls, 2); // loaded slots never call the fallback
+}
+
+// The indexer reads the process-wide manager, so that is the one this test sets up: a table with
+// row 10 only, where asking for 64 must give nothing rather than some other row.
+struct NumericsIndexer : ::testing::Test {
+    void SetUp() override { Singleton<DataManager>::DestorySingleton(); }
+    void TearDown() override { Singleton<DataManager>::DestorySingleton(); }
+};
+
+TEST_F(NumericsIndexer, AMissingIdGivesNothingAndPresentIdsTheirOwnRow) {
+    DataManager& dm = DataManager::Instance();
+    dm.SetDNumerics(NumericTable{{10, NumericData{3, 4, 0.5f, 0}}, {12, NumericData{9, 9, 9, 9}}});
+    ASSERT_EQ(&DataManager::Instance(), &dm);
+    EXPECT_EQ(DataManager::Numerics[64], nullptr);
+    EXPECT_EQ(DataManager::Numerics[11], nullptr);
+    ASSERT_NE(DataManager::Numerics[10], nullptr);
+    EXPECT_EQ(DataManager::Numerics[10]->Param, 3);
+    EXPECT_EQ(DataManager::Numerics[12]->Param, 9);
+    const NumericData zero = DataManager::Numerics.GetOrZero(64);
+    EXPECT_EQ(zero.Param, 0);
+    EXPECT_EQ(zero.Param2, 0);
+    EXPECT_EQ(zero.Arg, 0.0f);
+    EXPECT_EQ(DataManager::Numerics.GetOrZero(10).Arg, 0.5f);
 }
 
 } // namespace

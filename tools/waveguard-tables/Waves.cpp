@@ -28,6 +28,8 @@ std::string DefaultResources() {
 
 } // namespace
 
+std::string DefaultResourcesFolder() { return DefaultResources(); }
+
 int WavesCommand(std::string resources) {
     if (resources.empty()) resources = DefaultResources();
     wg::DataManager data;
