@@ -32,6 +32,7 @@
 #include "runtime/ObjectPoolManager.h"
 #include "skills/SkillHooks.h"
 #include "ui/BattleHud.h"
+#include "ui/HudControls.h"
 #include "ui/UIBattleResult.h"
 #include "ui/UINextStage.h"
 #include "ui/UIPause.h"
@@ -432,7 +433,15 @@ bool GameMaster::StartBattle() {
         b->gameObject().SetActive(true);
         if (UIJoystick* j = b->joystick.Get()) j->Init(hero);
     }
-    if (eng::GameObject* combo = uiCombo.Get()) combo->SetActive(false);
+    if (eng::GameObject* counter = uiCombo.Get()) {
+        UIComboText* combo = counter->GetComponent<UIComboText>();
+        std::shared_ptr<RoleSkill> chain = UIComboText::ChainOf(*hero);
+        if (combo) {
+            combo->player = eng::Ref<eng::GameObject>(&hero->gameObject());
+            combo->Init(chain);
+        }
+        counter->SetActive(combo && chain);
+    }
     if (Camera2DFollow* f = camFollow.Get()) f->SetWaitingMode();
     Debug::Log("Battle started: stage " + std::to_string(battleStage_) + ", difficulty " + std::to_string(battleDifficulty_) +
                ", bread " + std::to_string(cost));

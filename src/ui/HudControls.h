@@ -74,6 +74,8 @@ public:
     eng::Ref<eng::Animator> anim;
 
     void Init(std::shared_ptr<RoleSkill> followed);
+    // The skill the counter follows on that unit: its first "Attack" that chains (combo above 0).
+    static std::shared_ptr<RoleSkill> ChainOf(const Role& role);
 
     void Awake() override;
     void Update() override;

@@ -7,6 +7,8 @@
 #include "engine/app/AppDesktop.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "battle/HeroPower.h"
+#include "ui/HudControls.h"
 #include "ui/UINextStage.h"
 #include "ui/UIPause.h"
 
@@ -62,6 +64,32 @@ TEST_F(BattleMaster, TheScreenButtonsReachTheBattleMaster) {
     EXPECT_FALSE(gm().InBattle()) << "Continue leaves the battle";
 }
 
+TEST_F(BattleMaster, TheComboCounterIsShownForAChainingAttackAndHiddenOtherwise) {
+    Build();
+    SetBread(60);
+    eng::GameObject* counter = engine.Create("ComboCounter");
+    auto* combo = counter->AddComponent<UIComboText>();
+    gm().uiCombo = eng::Ref<eng::GameObject>(counter);
+    Role* hero = gm().PlayerRole.Get();
+    ASSERT_NE(hero, nullptr);
+    const auto chain = UIComboText::ChainOf(*hero);
+    ASSERT_NE(chain, nullptr) << "the first hero's attack chains";
+
+    counter->SetActive(false);
+    ASSERT_TRUE(gm().StartBattle());
+    EXPECT_TRUE(counter->ActiveSelf());
+    EXPECT_EQ(combo->skill, chain);
+    EXPECT_EQ(combo->player.Get(), &hero->gameObject());
+    gm().ExitBattle();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+
+    hero = gm().PlayerRole.Get();
+    for (const auto& s : hero->skills) s->combo = 0;
+    counter->SetActive(true);
+    ASSERT_TRUE(gm().StartBattle());
+    EXPECT_FALSE(counter->ActiveSelf()) << "no chaining attack, no counter";
+}
+
 TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
     Build();
     SetBread(30);
@@ -93,6 +121,29 @@ TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
     pause->exitGame();
     EXPECT_FALSE(gm().InBattle());
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(BattleMaster, PauseShowsOnlyThePowerUpsOfTheCurrentBattle) {
+    Build();
+    SetBread(60);
+    UIPause* pause = gm().uiPrepare->uIPause.Get();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    gm().heroPower->powerUps[PowerUpType::Armor] = 2;
+    gm().PauseGame(true);
+    ASSERT_TRUE(pause->gameObject().ActiveSelf());
+    EXPECT_NE(pause->powerUpsText->text().find("Btn_Camp_8"), std::string::npos);
+    pause->exitGame();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    ASSERT_TRUE(gm().heroPower->powerUps.empty());
+    gm().PauseGame(true);
+    ASSERT_TRUE(pause->gameObject().ActiveSelf());
+    EXPECT_EQ(pause->powerUpsText->text(), "") << "the earlier battle's power-ups are gone";
+    pause->resumeGame();
 }
 
 TEST_F(BattleMaster, AHeroOnOfferIsUnlockedWithGemsOrByPromotingTheOwnedOnes) {
