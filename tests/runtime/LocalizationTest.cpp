@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "data/ContentCheck.h"
+#include "runtime/Local.h"
 #include "runtime/LocalizationManager.h"
 
 namespace {
@@ -143,6 +144,14 @@ TEST_F(Manager, LookupsAndAttributeNames) {
     EXPECT_EQ(m.strDic.begin()->first, H::HERO_ATTR_Strength);
     EXPECT_EQ(m.messges.size(), 2u);
     EXPECT_EQ(m.messges.at(2), "Strength");
+}
+
+TEST_F(Manager, DurationTextsComeFromTheLoadedLanguage) {
+    files["Data/Language/de-DE"] = "KEY.2182=T;\nKEY.2183=Std;\nKEY.2184=Min;\nKEY.2185=Sek;";
+    m.userLanguage = "de-DE";
+    m.LoadDict();
+    EXPECT_EQ(Local::FormatTimeChar(1, 2, 3, 4, 4), "1T 2Std 3Min 4Sek");
+    EXPECT_EQ(Local::FormatTimeChar(0, 0, 3, 4, 4), " 3Min 4Sek");
 }
 
 TEST_F(Manager, MissingEnglishFileLeavesKeysShowingThemselves) {
