@@ -31,6 +31,7 @@
 #include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/SkillHooks.h"
+#include "skills/DeliveryUtil.h"
 #include "ui/BattleHud.h"
 #include "ui/HudControls.h"
 #include "ui/UIBattleResult.h"
@@ -409,6 +410,10 @@ bool GameMaster::StartBattle() {
     }
 
     ClearLedger();
+    // Faults reported once (a missing template, a missing table row) are reported once per
+    // battle: one that comes back later in a long game is seen again.
+    ResetMissingFX();
+    Role::ForgetReportedErrors();
     heroPower = std::make_shared<HeroPower>(hero);
     for (const auto& ref : std::vector<eng::Ref<eng::GameObject>>(Roles)) {
         Role* r = RoleOf(ref);

@@ -21,7 +21,8 @@ class Role;
 // Takes "FX/" + name from the pool. A missing template is reported once per name (naming `who`,
 // the skill or object that asked) and later requests for it are skipped quietly; "" gives null.
 eng::GameObject* TakeFX(const std::string& name, const std::string& who);
-// Forgets the names reported missing and the warnings given (tests that add templates later).
+// Forgets the names reported missing and the warnings given: at every battle start, and in tests
+// that add templates later.
 void ResetMissingFX();
 // One warning line per distinct message.
 void WarnOnce(const std::string& message);

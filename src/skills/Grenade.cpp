@@ -113,7 +113,7 @@ void Grenade::Explode() {
     if (hitPrefab.empty()) return;
     eng::GameObject* fx = TakeFX(hitPrefab, "grenade " + Root()->Name());
     if (!fx) {
-        WarnOnce("Not found fx " + hitPrefab + " current " + Root()->Name());
+        Debug::LogWarning("Not found fx " + hitPrefab + " current " + Root()->Name());
         return;
     }
     fx->transform().SetPosition(transform().Position());

@@ -4,10 +4,15 @@
 // ledger and its crediting at exit, stage unlocking, and saves that would leave the scene without
 // a playable hero or stage.
 #include "battle/MainSceneFixture.h"
+
+#include <algorithm>
+
 #include "engine/app/AppDesktop.h"
+#include "engine/core/Console.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "battle/HeroPower.h"
+#include "skills/DeliveryUtil.h"
 #include "ui/HudControls.h"
 #include "ui/UINextStage.h"
 #include "ui/UIPause.h"
@@ -88,6 +93,37 @@ TEST_F(BattleMaster, TheComboCounterIsShownForAChainingAttackAndHiddenOtherwise)
     counter->SetActive(true);
     ASSERT_TRUE(gm().StartBattle());
     EXPECT_FALSE(counter->ActiveSelf()) << "no chaining attack, no counter";
+}
+
+TEST_F(BattleMaster, FaultsReportedOnceAreReportedAgainInTheNextBattle) {
+    Build();
+    SetBread(60);
+    std::vector<std::string> lines;
+    eng::Console::Sink before = eng::Console::SetSink([&lines](eng::LogLevel level, std::string_view line) {
+        if (level != eng::LogLevel::Info) lines.emplace_back(line);
+    });
+    auto count = [&lines](const std::string& what) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    ASSERT_TRUE(gm().StartBattle());
+    for (int i = 0; i < 2; ++i) {
+        Role::ErrorOnce("unit fault A");
+        WarnOnce("skill fault B");
+        EXPECT_EQ(TakeFX("no_such_effect", "the test"), nullptr);
+    }
+    EXPECT_EQ(count("unit fault A"), 1);
+    EXPECT_EQ(count("skill fault B"), 1);
+    EXPECT_EQ(count("Effect template FX/no_such_effect asked for by the test"), 1);
+    gm().ExitBattle();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+    ASSERT_TRUE(gm().StartBattle());
+    Role::ErrorOnce("unit fault A");
+    WarnOnce("skill fault B");
+    EXPECT_EQ(TakeFX("no_such_effect", "the test"), nullptr);
+    eng::Console::SetSink(before);
+    EXPECT_EQ(count("unit fault A"), 2);
+    EXPECT_EQ(count("skill fault B"), 2);
+    EXPECT_EQ(count("Effect template FX/no_such_effect asked for by the test"), 2);
 }
 
 TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {

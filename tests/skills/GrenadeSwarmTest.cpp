@@ -80,6 +80,10 @@ TEST_F(GrenadeTest, StillGrenadeAndMissingExplosionEndCleanly) {
     RunFor(1);
     EXPECT_FALSE(landing->ActiveSelf());
     EXPECT_EQ(LogCount("Not found fx t_nothing current t_dud"), 1);
+    // Every failed explosion is reported, not only the first of its name.
+    Launch("t_dud", hero, {m.x - 1, m.y}, 30, RoleSide::Enemy, "", 10);
+    RunFor(1);
+    EXPECT_EQ(LogCount("Not found fx t_nothing current t_dud"), 2);
     EXPECT_EQ(Out("t_dud"), 1) << "the one without speed waits for its time-out";
     RunFor(30);
     EXPECT_EQ(Out("t_dud"), 0);
