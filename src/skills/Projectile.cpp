@@ -89,6 +89,8 @@ void Projectile::Init(InjuryType type_, float damage_, float speed_, Role* owner
         if (eng::GameObject* shObj = shadow.Get()) OrientAlong(shObj->transform(), ox, oy);
     }
     if (missle && missle->ActiveTarget()) {
+        // The same aim point as every later frame (offset scaled and mirrored with the root), so
+        // the first step does not head for a point the next one leaves.
         UpdateHomingTarget();
         eng::Transform* p = missle->transform().Parent();
         Debug::Log("prj " + (p ? p->gameObject().Name() : std::string()));
@@ -137,7 +139,8 @@ void Projectile::FlightStep() {
     }
     y += lift;
     if (rotateForward) {
-        // Seen from the root, which is mirrored when flying left.
+        // Seen from the root, which is mirrored when flying left: only the x part is turned
+        // round. Turning the y part as well would make a left shot rising point down.
         const float ox = (x - bx) * static_cast<float>(direction), oy = y - bp.y;
         OrientAlong(*b, ox, oy);
         if (arcHeight == 0) {

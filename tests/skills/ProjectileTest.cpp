@@ -72,6 +72,34 @@ TEST_F(ProjectileTest, ArcPeaksAtAThirdOfTheDistanceHalfway) {
     EXPECT_EQ(Out("t_lob"), 0) << "landed and returned";
 }
 
+// The bullet's drawn nose points where it is going, in every quadrant, on a straight line and on
+// an arc, although the template root is mirrored for a left-flying shot.
+TEST_F(ProjectileTest, TheBulletPointsAlongItsFlightInEveryQuadrant) {
+    AddFX("t_dart", ProjectileFX("t_dart", R"("rotateForward": true, "speed": 3)"));
+    AddFX("t_lobbed", ProjectileFX("t_lobbed", R"("rotateForward": true, "arc": true, "speed": 3)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player, .at = {0, 0}});
+    const eng::Vec3 m = hero->transform().Find("SkillPoint")->Position();
+    for (const char* name : {"t_dart", "t_lobbed"})
+        for (eng::Vec2 aim : {eng::Vec2{4, 2}, eng::Vec2{-4, 2}, eng::Vec2{-4, -2}, eng::Vec2{4, -2}}) {
+            SCOPED_TRACE(std::string(name) + " towards " + std::to_string(aim.x) + ", " + std::to_string(aim.y));
+            eng::GameObject* fx = Launch(name, hero, {m.x + aim.x, m.y + aim.y}, 1, RoleSide::Enemy);
+            ASSERT_NE(fx, nullptr);
+            eng::Transform* bullet = fx->transform().Find("Bullet");
+            for (int frame = 0; frame < 40; ++frame) {
+                const eng::Vec3 before = bullet->Position();
+                Frames(1);
+                const eng::Vec3 moved = bullet->Position() - before;
+                const eng::Vec3 nose = bullet->TransformPoint({1, 0, 0}) - bullet->TransformPoint({0, 0, 0});
+                const float lm = std::hypot(moved.x, moved.y), ln = std::hypot(nose.x, nose.y);
+                ASSERT_GT(lm, 1e-4f) << frame;
+                ASSERT_GT(ln, 1e-4f) << frame;
+                EXPECT_GT((moved.x * nose.x + moved.y * nose.y) / (lm * ln), 0.99f) << "frame " << frame;
+            }
+            ObjectPoolManager::Unspawn(fx);
+            Frames(1);
+        }
+}
+
 TEST_F(ProjectileTest, AimsWithoutALineStayFinite) {
     // Straight above with an overshoot distance, straight above without one (no horizontal span),
     // no speed at all, and an owner of zero size.
