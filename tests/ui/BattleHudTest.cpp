@@ -129,6 +129,16 @@ TEST_F(HudInBattle, ControlPanelFollowsTheHerosSkillsAndEnergy) {
     EXPECT_TRUE(combo->gameObject().ActiveSelf());
     EXPECT_EQ(combo->skill, skillNamed("Attack"));
 
+    // The ultimate's ring fills with the hero's energy: three quarters of the ring per thousand.
+    UIEnergyToButton* energy = j->cdUlt->GetComponent<UIEnergyToButton>();
+    ASSERT_NE(energy->image.Get(), nullptr);
+    ASSERT_GE(hero->Attributes.MP(), 400);
+    for (auto [mp, fill] : {std::pair{400.f, 0.3f}, {0.f, 0.f}}) {
+        hero->SetMP(mp);
+        engine.Frame(kDt);
+        EXPECT_FLOAT_EQ(energy->image->fillAmount, fill) << mp;
+    }
+
     // The ultimate's button takes presses only at full energy.
     auto* ult = j->cdUlt->GetComponent<eng::OnScreenButton>();
     hero->SetMP(hero->Attributes.MP() / 2);

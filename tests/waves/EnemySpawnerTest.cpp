@@ -261,11 +261,14 @@ TEST_F(SpawnerTest, HealthScalesByChapterAndDifficulty) {
         EXPECT_NEAR(unit->Attributes.HP() / ref->Attributes.HP(), c.factor, 1e-5);
         spawner->StopAllRoutines();
     }
-    // Chapter 10 and above leave the factor of the last battle.
-    Plan({Group(1, 12, {{Monster(105, 1)}})});
-    Start(1, 1);
-    ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 15));
-    EXPECT_FLOAT_EQ(spawner->diminishment, 1.f);
+    // Chapter 10 and above leave the factor of the last battle: after a chapter-2 battle, 0.7.
+    for (int chapter : {2, 12}) {
+        Plan({Group(1, chapter, {{Monster(105, 1)}})});
+        Start(1, 1);
+        ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 15)) << chapter;
+        spawner->StopAllRoutines();
+    }
+    EXPECT_FLOAT_EQ(spawner->diminishment, 0.7f);
 }
 
 TEST_F(SpawnerTest, ClearedStageMovesOnInItsChapterAndTheLastOneWins) {
