@@ -5,6 +5,7 @@
 
 #include "SkillFixture.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/Grenade.h"
 #include "skills/Projectile.h"
@@ -48,6 +49,29 @@ TEST_F(GrenadeTest, LandsOnTheAimPointAndItsExplosionStrikesThere) {
     EXPECT_FLOAT_EQ(near->HP(), 1000) << "flown over, not struck";
     RunFor(3);
     EXPECT_EQ(Out("t_boom"), 0) << "the explosion lives 3 s";
+}
+
+TEST_F(GrenadeTest, ItsTrailStartsAtEachThrowAndFollowsTheFlight) {
+    AddFX("t_smoky", R"({"name": "t_smoky", "children": [
+      {"name": "Grenade", "components": [{"type": "Grenade", "shadow": "Shadow", "trail": "Grenade/Trail", "speed": 6}],
+       "children": [{"name": "Trail", "components": [{"type": "TrailRenderer", "time": 1}]}]},
+      {"name": "Shadow", "components": [{"type": "SpriteRenderer"}]}]})");
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    eng::GameObject* fx = Launch("t_smoky", hero, {4, 0}, 1);
+    eng::TrailRenderer* trail = G(fx)->trail.Get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(trail->emitting);
+    EXPECT_TRUE(trail->Points().empty());
+    Frames(10);
+    ASSERT_GE(trail->Points().size(), 5u);
+    const float firstX = trail->Points().front().position.x;
+    EXPECT_LT(firstX, trail->Points().back().position.x) << "the points follow the throw";
+    RunFor(2);
+    ASSERT_FALSE(fx->ActiveSelf()) << "landed and returned";
+    trail->emitting = false;
+    ASSERT_EQ(Launch("t_smoky", hero, {-4, 0}, 1), fx) << "the same bomb again";
+    EXPECT_TRUE(trail->emitting);
+    EXPECT_TRUE(trail->Points().empty()) << "nothing of the first throw";
 }
 
 TEST_F(GrenadeTest, StraightThrowKeepsTheShadowOpaque) {

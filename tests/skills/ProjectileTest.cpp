@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "runtime/ObjectPoolManager.h"
+#include "engine/render/TrailRenderer.h"
+#include "skills/DeliveryUtil.h"
 #include "skills/Missle.h"
 #include "skills/Projectile.h"
 
@@ -98,6 +100,51 @@ TEST_F(ProjectileTest, TheBulletPointsAlongItsFlightInEveryQuadrant) {
             ObjectPoolManager::Unspawn(fx);
             Frames(1);
         }
+}
+
+TEST_F(ProjectileTest, TheTrailGrowsWithTheCasterStartsAtTheLaunchAndWobbles) {
+    AddFX("t_streak", R"({"name": "t_streak", "children": [
+      {"name": "Projectile", "components": [
+        {"type": "CapsuleCollider2D", "isTrigger": true, "size": [0.3, 0.3]},
+        {"type": "Projectile", "bullet": "Bullet", "shadow": "Shadow", "trail": "Bullet/Trail", "speed": 4}]},
+      {"name": "Bullet", "children": [
+        {"name": "Trail", "components": [{"type": "TrailRenderer", "time": 0.2, "widthMultiplier": 0.5}]}]},
+      {"name": "Shadow"}]})");
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    hero->Config.Scale = 2;
+    const eng::Vec3 m = hero->transform().Find("SkillPoint")->Position();
+    eng::GameObject* fx = Launch("t_streak", hero, {m.x + 6, m.y}, 1);
+    Projectile* p = P(fx);
+    eng::TrailRenderer* trail = p->trail.Get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FLOAT_EQ(p->trailWidthBase, 0.5f);
+    EXPECT_FLOAT_EQ(p->trailTimeBase, 0.2f);
+    const float grow = 2 * ScaleBaseOf(*hero);
+    EXPECT_FLOAT_EQ(trail->widthMultiplier, 0.5f * grow);
+    EXPECT_FLOAT_EQ(trail->time, 0.2f * grow);
+    EXPECT_TRUE(trail->Points().empty()) << "cleared after the first step";
+    std::vector<float> wobble;
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        wobble.push_back(trail->transform().LocalPosition().y);
+    }
+    EXPECT_TRUE(trail->emitting);
+    EXPECT_GE(trail->Points().size(), 4u);
+    // Four frames a cycle: up, level, down, level.
+    int ups = 0, downs = 0;
+    for (float y : wobble) ups += y == 0.01f, downs += y == -0.01f;
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(downs, 2);
+
+    // Used again from elsewhere: its streak starts at the new launch point.
+    ObjectPoolManager::Unspawn(fx);
+    Frames(1);
+    Role* other = MakeUnit({.side = RoleSide::Player, .at = {-5, 3}}, "Other");
+    eng::GameObject* again = Launch("t_streak", other, {1, 3}, 1);
+    ASSERT_EQ(again, fx);
+    Frames(1);
+    for (const auto& pt : trail->Points()) EXPECT_LT(pt.position.x, -3) << "no point from the earlier flight";
+    EXPECT_FLOAT_EQ(trail->widthMultiplier, 0.5f * ScaleBaseOf(*other)) << "from the template's width, not the last";
 }
 
 TEST_F(ProjectileTest, AimsWithoutALineStayFinite) {
