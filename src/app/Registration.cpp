@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/OnScreenControls.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/UiComponents.h"
 #include "input/UIJoystick.h"
 #include "engine/physics/Physics2D.h"
@@ -26,6 +27,7 @@ void RegisterAllComponents() {
     done = true;
     eng::RegisterAnimComponents();
     eng::RegisterRenderComponents();
+    eng::RegisterTrailRenderer();
     eng::RegisterUiComponents();
     eng::RegisterInputComponents();
     RegisterPlayerInputComponents();

@@ -35,7 +35,9 @@
 #include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/SkillHooks.h"
+#include "skills/DeliveryUtil.h"
 #include "ui/BattleHud.h"
+#include "ui/HudControls.h"
 #include "ui/UIBattleResult.h"
 #include "ui/UINextStage.h"
 #include "ui/UIPause.h"
@@ -450,6 +452,10 @@ bool GameMaster::StartBattle() {
     }
 
     ClearLedger();
+    // Faults reported once (a missing template, a missing table row) are reported once per
+    // battle: one that comes back later in a long game is seen again.
+    ResetMissingFX();
+    Role::ForgetReportedErrors();
     heroPower = std::make_shared<HeroPower>(hero);
     for (const auto& ref : std::vector<eng::Ref<eng::GameObject>>(Roles)) {
         Role* r = RoleOf(ref);
@@ -474,7 +480,15 @@ bool GameMaster::StartBattle() {
         b->gameObject().SetActive(true);
         if (UIJoystick* j = b->joystick.Get()) j->Init(hero);
     }
-    if (eng::GameObject* combo = uiCombo.Get()) combo->SetActive(false);
+    if (eng::GameObject* counter = uiCombo.Get()) {
+        UIComboText* combo = counter->GetComponent<UIComboText>();
+        std::shared_ptr<RoleSkill> chain = UIComboText::ChainOf(*hero);
+        if (combo) {
+            combo->player = eng::Ref<eng::GameObject>(&hero->gameObject());
+            combo->Init(chain);
+        }
+        counter->SetActive(combo && chain);
+    }
     if (Camera2DFollow* f = camFollow.Get()) f->SetWaitingMode();
     eng::audio::Play(sound::BattleMusic(group->Chapter));
     Debug::Log("Battle started: stage " + std::to_string(battleStage_) + ", difficulty " + std::to_string(battleDifficulty_) +

@@ -1,6 +1,9 @@
 #include "combat/CoinObject.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <limits>
 
 #include "combat/CombatHooks.h"
 #include "combat/Role.h"
@@ -53,7 +56,11 @@ void CoinObject::OnTriggerEnter2D(eng::Collider2D& other) {
         credit({REWARD_TYPE_DIAMOND, r.id, r.amount});
         credit({REWARD_TYPE_MERCURY, r.id, r.amount});
         const float w = eng::Random::Value();
-        credit({REWARD_TYPE_GOLD, r.id, r.amount * (static_cast<std::int32_t>(std::trunc(1000 * w)) + 1)});
+        // Up to 1000 times the chest's amount: counted wide, cut to what a reward can hold.
+        const std::int64_t gold = std::int64_t{r.amount} * (static_cast<std::int64_t>(std::trunc(1000 * w)) + 1);
+        credit({REWARD_TYPE_GOLD, r.id,
+                static_cast<std::int32_t>(std::clamp<std::int64_t>(gold, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()))});
     } else if (r.type == REWARD_TYPE_HP) {
         Effect("PickUp");
         collector->Heal(static_cast<float>(r.amount));

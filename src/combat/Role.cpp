@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -629,7 +630,12 @@ void Role::DropRewards(Role* killer) {
     const float v = eng::Random::Value();
     if (v * (lifeSteal + 100) > 80) {
         const float amount = Attributes.HP() * (lifeSteal + 5) / (lifeSteal + 1200 + static_cast<float>(Hero.level));
-        DropReward({Common::REWARD_TYPE::REWARD_TYPE_HP, 0, static_cast<std::int32_t>(amount)}, killer);
+        // Truncated, and held to what a reward can carry: no heart from a broken figure (NaN or
+        // below zero), the largest heart from a huge one.
+        constexpr float kMost = 2147483520.f;  // the largest float below 2^31
+        const std::int32_t whole = !(amount > 0) ? 0 : amount >= kMost ? std::numeric_limits<std::int32_t>::max()
+                                                                      : static_cast<std::int32_t>(amount);
+        DropReward({Common::REWARD_TYPE::REWARD_TYPE_HP, 0, whole}, killer);
     }
 }
 

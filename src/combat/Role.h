@@ -182,7 +182,7 @@ public:
     // An error line that is logged once per process however often it comes up (missing templates
     // and table rows meet every spawn). Setup gaps of one unit come as one line naming the role.
     static void ErrorOnce(const std::string& message);
-    // Lets every message be logged once more (tests).
+    // Lets every message be logged once more: at every battle start, and in tests.
     static void ForgetReportedErrors();
 
 private:

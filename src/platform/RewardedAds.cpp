@@ -74,7 +74,10 @@ private:
     void Finished() {
         showing_ = false;
         if (destroyed_) return;
-        if (events.earned) events.earned({rewardType_, rewardType_ == "Crystal" ? 5.0 : 1.0});
+        const AdReward reward{rewardType_, rewardType_ == "Crystal" ? 5.0 : 1.0};
+        if (events.earned) events.earned(reward);
+        if (events.rewarded) events.rewarded(reward);
+        if (events.closed) events.closed();
         if (events.dismissed) events.dismissed();
     }
 

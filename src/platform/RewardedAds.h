@@ -21,6 +21,8 @@ struct AdReward {
 struct RewardedAdEvents {
     std::function<void()> loaded;
     std::function<void(const AdReward&)> earned;
+    std::function<void(const AdReward&)> rewarded;  // the older reward report, beside `earned`
+    std::function<void()> closed;                   // the older closing report, beside `dismissed`
     std::function<void()> dismissed;
     std::function<void(const std::string& message)> failedToLoad;
     std::function<void(const std::string& message)> failedToShow;

@@ -1,5 +1,7 @@
 #include "runtime/LocalizationManager.h"
 
+#include "runtime/Local.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -116,6 +118,8 @@ LocalizationManager::LocalizationManager() {
     };
     for (const auto& [type, key] : names) strDic.insert_or_assign(type, key);
     Localization::SetManager(this);
+    // The duration texts ("d", "h", ...) are read through whichever manager is registered.
+    Local::translate = [](const std::string& key) { return Localization::GetString(key); };
 }
 
 LocalizationManager::~LocalizationManager() {

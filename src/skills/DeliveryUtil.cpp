@@ -7,6 +7,7 @@
 #include "combat/Role.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/TrailRenderer.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/ISkillCaster.h"
@@ -42,6 +43,16 @@ void ResetMissingFX() {
 
 void WarnOnce(const std::string& message) {
     if (Said().insert(message).second) Debug::LogWarning(message);
+}
+
+int WobbleTrail(eng::TrailRenderer* trail, int counter) {
+    if (trail) {
+        trail->emitting = true;
+        eng::Transform& t = trail->transform();
+        const eng::Vec3 p = t.LocalPosition();
+        t.SetLocalPosition({p.x, counter == 1 ? 0.01f : counter == 3 ? -0.01f : 0.f, p.z});
+    }
+    return (counter + 1) % 4;
 }
 
 Role* RoleOf(const eng::Collider2D* collider) {

@@ -14,6 +14,10 @@ class GameObject;
 class Transform;
 } // namespace eng
 
+namespace eng {
+class TrailRenderer;
+}
+
 namespace wg {
 
 class Role;
@@ -21,7 +25,8 @@ class Role;
 // Takes "FX/" + name from the pool. A missing template is reported once per name (naming `who`,
 // the skill or object that asked) and later requests for it are skipped quietly; "" gives null.
 eng::GameObject* TakeFX(const std::string& name, const std::string& who);
-// Forgets the names reported missing and the warnings given (tests that add templates later).
+// Forgets the names reported missing and the warnings given: at every battle start, and in tests
+// that add templates later.
 void ResetMissingFX();
 // One warning line per distinct message.
 void WarnOnce(const std::string& message);
@@ -36,6 +41,10 @@ int DirectionOf(Role& owner);
 float ScaleBaseOf(Role& owner);
 // The caster's setup scale (1 when it is not a positive finite number).
 float ConfigScaleOf(const Role& owner);
+
+// A flying trail's wobble: it emits, and its local y is 0.01 at step 1 of the four-frame
+// counter, -0.01 at step 3 and 0 otherwise; returns the counter's next step.
+int WobbleTrail(eng::TrailRenderer* trail, int counter);
 
 // Unit vector from a to b; zero when they are closer than 0.00001.
 eng::Vec2 UnitVector(eng::Vec2 a, eng::Vec2 b);

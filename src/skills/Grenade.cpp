@@ -35,6 +35,8 @@ void Grenade::Init(InjuryType type_, float damage_, float speed_, Role* owner_, 
     transform().SetLocalScale({1, static_cast<float>(direction), 1});
     arcHeight = arc ? std::sqrt(dx * dx + dy * dy) / 3 : 0.f;
     if (!std::isfinite(arcHeight)) arcHeight = 0;
+    eng::TrailRenderer* streak = trail.Get();
+    if (streak) streak->emitting = false;
 
     spawnTime = Now();
     type = type_;
@@ -51,6 +53,11 @@ void Grenade::Init(InjuryType type_, float damage_, float speed_, Role* owner_, 
     startPos = transform().Position();
     targetPos = {canHitPoint.x, canHitPoint.y, 0};
     trailBounceLastTime = 0;
+    // The streak starts at the launch point, not where the template last flew.
+    if (streak) {
+        streak->Clear();
+        streak->emitting = true;
+    }
 }
 
 void Grenade::Update() {
@@ -66,7 +73,7 @@ void Grenade::Update() {
         ReturnRoot();
         return;
     }
-    trailBounceLastTime = (trailBounceLastTime + 1) % 4;
+    trailBounceLastTime = WobbleTrail(trail.Get(), trailBounceLastTime);
     Step();
 }
 
@@ -113,7 +120,7 @@ void Grenade::Explode() {
     if (hitPrefab.empty()) return;
     eng::GameObject* fx = TakeFX(hitPrefab, "grenade " + Root()->Name());
     if (!fx) {
-        WarnOnce("Not found fx " + hitPrefab + " current " + Root()->Name());
+        Debug::LogWarning("Not found fx " + hitPrefab + " current " + Root()->Name());
         return;
     }
     fx->transform().SetPosition(transform().Position());
@@ -133,6 +140,7 @@ void Grenade::Fields(eng::FieldVisitor& v) {
     v.Field("offsetY", offsetY);
     v.Field("offsetYTarget", offsetYTarget);
     v.Field("shadow", shadow);
+    v.Field("trail", trail);
     v.Field("type", type);
     v.Field("arc", arc);
     v.Field("speed", speed);

@@ -5,6 +5,7 @@
 // root itself when it lands or after 30 seconds in the air.
 #include <string>
 
+#include "engine/render/TrailRenderer.h"
 #include "skills/Delivery.h"
 #include "skills/IBullet.h"
 
@@ -24,6 +25,7 @@ public:
     float offsetY = 0;
     float offsetYTarget = 0;      // landing point's height above the ground line
     eng::Ref<eng::GameObject> shadow;
+    eng::Ref<eng::TrailRenderer> trail;  // optional streak
     InjuryType type = InjuryType::None;
     bool arc = true;
     float speed = 10;             // horizontal units per second

@@ -34,6 +34,10 @@ void OrientAlong(eng::Transform& t, float x, float y) {
 
 void Projectile::Awake() {
     Delivery::Awake();
+    if (eng::TrailRenderer* t = trail.Get()) {
+        trailWidthBase = t->widthMultiplier;
+        trailTimeBase = t->time;
+    }
     missle = GetComponent<Missle>();
     templateHitPrefab_ = hitPrefab;
     templateSpeed_ = speed;
@@ -47,6 +51,8 @@ eng::Transform* Projectile::BulletT() {
 void Projectile::Init(InjuryType type_, float damage_, float speed_, Role* owner_, const std::string& hitPrefab_,
                       eng::Vec2 canHitPoint, RoleSide targetSide_) {
     BeginUse();
+    eng::TrailRenderer* streak = trail.Get();
+    if (streak) streak->emitting = false;
     bulletArrived = 0;
     const eng::Vec2 s = owner_ ? SkillPointOf(*owner_)->Position().xy() : transform().Position().xy();
     float dx = canHitPoint.x - s.x;
@@ -62,6 +68,12 @@ void Projectile::Init(InjuryType type_, float damage_, float speed_, Role* owner
         arcHeight = arc ? std::sqrt(dx * dx + dy * dy) / 3 : 0.f;
     }
     ownerScale_ = owner_ ? ConfigScaleOf(*owner_) : 1.f;
+    if (streak) {
+        // A bigger caster leaves a wider and longer streak.
+        const float grow = ownerScale_ * (owner_ ? ScaleBaseOf(*owner_) : 1.f);
+        streak->widthMultiplier = trailWidthBase * grow;
+        streak->time = trailTimeBase * grow;
+    }
     eng::GameObject* root = Root();
     if (root != &gameObject())
         root->transform().SetLocalScale({ownerScale_ * static_cast<float>(direction), ownerScale_, ownerScale_});
@@ -89,11 +101,15 @@ void Projectile::Init(InjuryType type_, float damage_, float speed_, Role* owner
         if (eng::GameObject* shObj = shadow.Get()) OrientAlong(shObj->transform(), ox, oy);
     }
     if (missle && missle->ActiveTarget()) {
+        // The same aim point as every later frame (offset scaled and mirrored with the root), so
+        // the first step does not head for a point the next one leaves.
         UpdateHomingTarget();
         eng::Transform* p = missle->transform().Parent();
         Debug::Log("prj " + (p ? p->gameObject().Name() : std::string()));
     }
     FlightStep();
+    // The streak starts at the launch point, not where the template last flew.
+    if (streak) streak->Clear();
 }
 
 void Projectile::UpdateHomingTarget() {
@@ -118,7 +134,7 @@ void Projectile::Update() {
         ReturnRoot();
         return;
     }
-    trailBounceLastTime = (trailBounceLastTime + 1) % 4;
+    trailBounceLastTime = WobbleTrail(trail.Get(), trailBounceLastTime);
     if (bulletArrived == 0) FlightStep();
 }
 
@@ -137,7 +153,8 @@ void Projectile::FlightStep() {
     }
     y += lift;
     if (rotateForward) {
-        // Seen from the root, which is mirrored when flying left.
+        // Seen from the root, which is mirrored when flying left: only the x part is turned
+        // round. Turning the y part as well would make a left shot rising point down.
         const float ox = (x - bx) * static_cast<float>(direction), oy = y - bp.y;
         OrientAlong(*b, ox, oy);
         if (arcHeight == 0) {
@@ -223,6 +240,7 @@ void Projectile::Fields(eng::FieldVisitor& v) {
     v.Field("randomHit", randomHit);
     v.Field("triggerOnlyWhenArrived", triggerOnlyWhenArrived);
     v.Field("fallDownOnArrived", fallDownOnArrived);
+    v.Field("trail", trail);
     v.Field("offsetX", offsetX);
     v.Field("offsetY", offsetY);
     v.Field("type", type);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/TrailRenderer.h"
 #include "skills/Delivery.h"
 #include "skills/IBullet.h"
 
@@ -24,6 +25,7 @@ public:
     // ---- template settings
     eng::Ref<eng::GameObject> bullet;
     eng::Ref<eng::GameObject> shadow;
+    eng::Ref<eng::TrailRenderer> trail;  // optional streak behind the missile
     std::string hitPrefab;
     bool randomHit = true;
     bool triggerOnlyWhenArrived = false;
@@ -49,6 +51,7 @@ public:
     eng::Vec3 startPos;
     eng::Vec3 targetPos;
     int trailBounceLastTime = 0;
+    float trailWidthBase = 1, trailTimeBase = 1;  // the trail's width and lifetime in the template
     float arcHeight = 2;
     float bulletArrived = 0;
     Missle* missle = nullptr;

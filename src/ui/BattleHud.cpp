@@ -115,15 +115,13 @@ void UIBattle::Update() {
 void UIBattle::FollowCombo(Role* hero) {
     UIComboText* c = combo.Get();
     if (!c) return;
-    std::shared_ptr<RoleSkill> attack;
-    for (const auto& skill : hero->skills)
-        if (skill && skill->skillName == "Attack") attack = skill;
+    std::shared_ptr<RoleSkill> attack = UIComboText::ChainOf(*hero);
     if (comboHero_.Get() == hero && comboSkill_ == attack) return;
     comboHero_ = eng::Ref<Role>(hero);
     comboSkill_ = attack;
-    const bool chains = attack && attack->combo > 0;
-    if (chains) c->Init(attack);
-    else c->Init(nullptr);
+    const bool chains = attack != nullptr;
+    c->player = eng::Ref<eng::GameObject>(&hero->gameObject());
+    c->Init(attack);
     if (c->gameObject().ActiveSelf() != chains) c->gameObject().SetActive(chains);
 }
 
@@ -166,7 +164,7 @@ void UIWave::Update() {
         if (previousState != State::COUNTING) {
             const WaveTable& waves = DataManager::Instance().Waves();
             if (const WaveGroup* g = waves.get(s->currentLevelID)) {
-                std::string number = std::to_string(g->Chapter) + "-" + std::to_string(g->Stage);
+                std::string number = StageNumber(*g);
                 int count = g->normalEnemyCount;
                 if (s->currentDifficulty == 3) {
                     number += " " + Words("KEY.DifficultyEpic");
@@ -187,9 +185,16 @@ void UIWave::Update() {
         }
     } else if (state == State::SPAWNING && previousState != State::SPAWNING) {
         if (eng::Animator* a = waveAnimator.Get()) a->SetTrigger("WaveIncoming");
-        SetText(waveCountText, std::to_string(s->currentLevelID));
+        // The player reads the stage as chapter-stage, as on the countdown; the id only when the
+        // stage has no group.
+        const WaveGroup* g = DataManager::Instance().Waves().get(s->currentLevelID);
+        SetText(waveCountText, g ? StageNumber(*g) : std::to_string(s->currentLevelID));
     }
     previousState = state;
+}
+
+std::string UIWave::StageNumber(const WaveGroup& group) {
+    return std::to_string(group.Chapter) + "-" + std::to_string(group.Stage);
 }
 
 bool UIWave::ChangeBackground(const WaveGroup& group, int pick) {

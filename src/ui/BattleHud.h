@@ -94,6 +94,8 @@ public:
     // counts back from the last) on every sprite renderer under Backround. False when nothing
     // changed: fewer waves, no such sprite or no background object.
     bool ChangeBackground(const WaveGroup& group, int pick);
+    // A stage as the player reads it: "3-1" (chapter-stage).
+    static std::string StageNumber(const WaveGroup& group);
 };
 
 // Registers UIBattle, UIWave and the HUD's small displays (HudControls.h).

@@ -89,6 +89,12 @@ void UIComboText::Init(std::shared_ptr<RoleSkill> followed) {
     lastCombo = 0;
 }
 
+std::shared_ptr<RoleSkill> UIComboText::ChainOf(const Role& role) {
+    for (const auto& s : role.skills)
+        if (s && s->combo > 0 && s->skillName == "Attack") return s;
+    return nullptr;
+}
+
 void UIComboText::Awake() {
     if (!anim.Get()) anim = eng::Ref<eng::Animator>(gameObject().GetComponent<eng::Animator>());
 }
@@ -102,10 +108,11 @@ void UIComboText::Update() {
         SetText(counterText, "x" + std::to_string(c));
         if (eng::Animator* a = anim.Get()) a->SetTrigger("Pop");
     } else if (c < lastCombo) {
-        // The chain ended: completed when its last step was reached, broken off otherwise.
+        // The chain ended: completed when its last step was reached, broken off otherwise. The
+        // completed chain's text is fixed: the counter's art is drawn for the five-step attack.
         if (skill->combo == lastCombo + 1) {
             SetText(comboText, Words("KEY.HudCombo"));
-            SetText(counterText, "x" + std::to_string(skill->combo));
+            SetText(counterText, "x5");
         } else {
             SetText(comboText, "");
             SetText(counterText, "");

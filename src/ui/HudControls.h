@@ -7,7 +7,7 @@
 // UIEnergyToButton       the ultimate's energy ring (MP ÷ 1000 × 0.75 of a full turn); the button
 //                        takes presses exactly while the unit's energy is full.
 // UIComboText            the combo counter of the hero's basic attack: "Combo" "x1".."x4" with a
-//                        "Pop" while the chain builds, "x5" (the chain's length) and a "MegaPop"
+//                        "Pop" while the chain builds, "x5" (a fixed text) and a "MegaPop"
 //                        when it completes, empty texts when it breaks off early.
 // UIBonfire              the menu's bonfire: pressed, the flame goes out and the camera closes in;
 //                        released, the flame burns again and the camera goes back to the hero.
@@ -74,6 +74,8 @@ public:
     eng::Ref<eng::Animator> anim;
 
     void Init(std::shared_ptr<RoleSkill> followed);
+    // The skill the counter follows on that unit: its first "Attack" that chains (combo above 0).
+    static std::shared_ptr<RoleSkill> ChainOf(const Role& role);
 
     void Awake() override;
     void Update() override;

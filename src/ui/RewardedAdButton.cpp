@@ -2,6 +2,7 @@
 
 #include "account/Account.h"
 #include "battle/GameMaster.h"
+#include "battle/TextFormat.h"
 #include "combat/Role.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -63,7 +64,7 @@ void RewardedAdButton::CreateAndLoadRewardedAd() {
     platform::RewardedAdEvents& e = m_MyRewardedAd->events;
     e.loaded = [note] { note("HandleRewardedAdLoaded event received"); };
     e.earned = [weak, note](const platform::AdReward& r) {
-        note("HandleRewardedAdRewarded event received for " + std::to_string(r.amount) + " " + r.type);
+        note("HandleRewardedAdRewarded event received for " + NumberText(r.amount) + " " + r.type);
         if (auto in = weak.lock()) {
             {
                 std::lock_guard<std::mutex> g(in->lock);
@@ -72,6 +73,11 @@ void RewardedAdButton::CreateAndLoadRewardedAd() {
             in->rewarded.store(true, std::memory_order_release);  // published after the reward
         }
     };
+    // Only logged: the reward is granted from `earned` alone.
+    e.rewarded = [note](const platform::AdReward& r) {
+        note("HandleRewarded event received: amount = " + NumberText(r.amount) + ", type = " + r.type);
+    };
+    e.closed = [note] { note("HandleMyRewardedAdClosed event received"); };
     e.dismissed = [note] { note("HandleRewardedAdDismissed event received"); };
     e.failedToLoad = [note](const std::string& m) { note("HandleRewardedAdFailedToLoad event received with message: " + m); };
     e.failedToShow = [note](const std::string& m) { note("HandleRewardedAdFailedToShow event received with message: " + m); };

@@ -47,7 +47,7 @@ void UIPause::OnEnable() {
     if (!spawner && gm) spawner = gm->enemySpawner;
     if (const EnemySpawner* s = spawner.Get())
         if (const WaveGroup* g = DataManager::Instance().Waves().get(s->currentLevelID)) {
-            SetText(stageNumber, Words("KEY.PauseStage", {std::to_string(g->Chapter) + "-" + std::to_string(g->Stage)}));
+            SetText(stageNumber, Words("KEY.PauseStage", {UIWave::StageNumber(*g)}));
             SetText(stageName, Localization::GetString(g->Name));
         }
     using Common::REWARD_TYPE;
@@ -55,13 +55,13 @@ void UIPause::OnEnable() {
                                "\r\n<sprite name=\"Icon_Gem\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_DIAMOND)) +
                                "\r\n<sprite name=\"Icon_Coin\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_GOLD)) +
                                "\r\n<sprite name=\"Rune\"> " + std::to_string(GameMaster::Gathered(REWARD_TYPE::REWARD_TYPE_MERCURY)));
-    if (const HeroPower* power = gm ? gm->heroPower.get() : nullptr; power && !power->powerUps.empty()) {
-        std::string text;
+    // Written every time, so a battle without power-ups shows none of an earlier one's.
+    std::string ups;
+    if (const HeroPower* power = gm ? gm->heroPower.get() : nullptr)
         for (const auto& [type, count] : power->powerUps)
-            text += "<sprite name=\"Btn_Camp_" + std::to_string(static_cast<int>(type)) + "\"><size=60%><sub>" +
-                    std::to_string(count) + "</sub><size=100%> ";
-        SetText(powerUpsText, text);
-    }
+            ups += "<sprite name=\"Btn_Camp_" + std::to_string(static_cast<int>(type)) + "\"><size=60%><sub>" +
+                   std::to_string(count) + "</sub><size=100%> ";
+    SetText(powerUpsText, ups);
 }
 
 // Gives back only its own freeze: a result screen or the power wheel under it keeps the game

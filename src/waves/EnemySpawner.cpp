@@ -78,20 +78,23 @@ bool EnemySpawner::LiveEnemyOnField() {
 bool EnemySpawner::EnemyIsAlive() {
     if (searchCountdown > 0) return true;
     searchCountdown = 1;
-    const bool onField = LiveEnemyOnField();
-    if (ScreenExists() && SpawnerHooks::enemyCount) {
-        const int count = SpawnerHooks::enemyCount();
-        if (count > 0 && !onField) {
-            // Enemies that vanished without a kill (a timed summon, say) left the count behind;
-            // the field is the truth, or the stage could never end.
-            Debug::LogWarning("Enemy counter at " + std::to_string(count) + " with no enemy left; reset to 0.");
-            if (SpawnerHooks::setEnemyCount) SpawnerHooks::setEnemyCount(0);
-            return false;
-        }
-        // Units that appeared outside the plan may still stand when the count says 0.
-        return count > 0 || onField;
+    if (!ScreenExists() || !SpawnerHooks::enemyCount) {
+        // Without a battle screen the field alone tells: an enemy still falling is still there.
+        for (Role* r : eng::World::FindObjectsOfType<Role>())
+            if (r->Side == RoleSide::Enemy && !r->Removed()) return true;
+        return false;
     }
-    return onField;
+    const bool onField = LiveEnemyOnField();
+    const int count = SpawnerHooks::enemyCount();
+    if (count > 0 && !onField) {
+        // Enemies that vanished without a kill (a timed summon, say) left the count behind;
+        // the field is the truth, or the stage could never end.
+        Debug::LogWarning("Enemy counter at " + std::to_string(count) + " with no enemy left; reset to 0.");
+        if (SpawnerHooks::setEnemyCount) SpawnerHooks::setEnemyCount(0);
+        return false;
+    }
+    // Units that appeared outside the plan may still stand when the count says 0.
+    return count > 0 || onField;
 }
 
 bool EnemySpawner::WaveCompleted() {
@@ -245,6 +248,12 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace, 
         ObjectPoolManager::UnspawnRole(obj);
         obj = nullptr;
     }
+    if (!record) {
+        // An id the role table does not know is a fault in the stage's data, not a missing
+        // template: nothing stands in for it.
+        Debug::LogError("EnemySpawner: role " + std::to_string(monster.ID) + " is not in the role table; the enemy is skipped");
+        return nullptr;
+    }
     if (!obj) {
         const int random = eng::Random::Range(0, 5);
         if (!mayReplace) {
@@ -252,13 +261,12 @@ eng::GameObject* EnemySpawner::SpawnOnce(WaveMonster& monster, bool mayReplace, 
                             " cannot be spawned either; the enemy is skipped");
             return nullptr;
         }
-        const int index = SubstituteIndex(record ? record->HeroType : std::string(), monster.isBoss, random);
+        const int index = SubstituteIndex(record->HeroType, monster.isBoss, random);
         const int was = monster.ID;
         monster.ID = Const::readyModels[static_cast<std::size_t>(index)];
         ++stats.substitutions;
-        Debug::LogWarning("EnemySpawner: role " + std::to_string(was) +
-                          (record ? " has no unit template \"Units/" + record->Model + "\"" : std::string(" is not in the role table")) +
-                          "; replaced by " + std::to_string(monster.ID));
+        Debug::LogWarning("EnemySpawner: role " + std::to_string(was) + " has no unit template \"Units/" + record->Model +
+                          "\"; replaced by " + std::to_string(monster.ID));
         return SpawnOnce(monster, false, planned);
     }
 

@@ -4,10 +4,17 @@
 // ledger and its crediting at exit, stage unlocking, and saves that would leave the scene without
 // a playable hero or stage.
 #include "battle/MainSceneFixture.h"
+
+#include <algorithm>
+
 #include "engine/app/AppDesktop.h"
 #include "engine/core/GameSpeed.h"
+#include "engine/core/Console.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "battle/HeroPower.h"
+#include "skills/DeliveryUtil.h"
+#include "ui/HudControls.h"
 #include "ui/UINextStage.h"
 #include "ui/UIPause.h"
 
@@ -63,6 +70,63 @@ TEST_F(BattleMaster, TheScreenButtonsReachTheBattleMaster) {
     EXPECT_FALSE(gm().InBattle()) << "Continue leaves the battle";
 }
 
+TEST_F(BattleMaster, TheComboCounterIsShownForAChainingAttackAndHiddenOtherwise) {
+    Build();
+    SetBread(60);
+    eng::GameObject* counter = engine.Create("ComboCounter");
+    auto* combo = counter->AddComponent<UIComboText>();
+    gm().uiCombo = eng::Ref<eng::GameObject>(counter);
+    Role* hero = gm().PlayerRole.Get();
+    ASSERT_NE(hero, nullptr);
+    const auto chain = UIComboText::ChainOf(*hero);
+    ASSERT_NE(chain, nullptr) << "the first hero's attack chains";
+
+    counter->SetActive(false);
+    ASSERT_TRUE(gm().StartBattle());
+    EXPECT_TRUE(counter->ActiveSelf());
+    EXPECT_EQ(combo->skill, chain);
+    EXPECT_EQ(combo->player.Get(), &hero->gameObject());
+    gm().ExitBattle();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+
+    hero = gm().PlayerRole.Get();
+    for (const auto& s : hero->skills) s->combo = 0;
+    counter->SetActive(true);
+    ASSERT_TRUE(gm().StartBattle());
+    EXPECT_FALSE(counter->ActiveSelf()) << "no chaining attack, no counter";
+}
+
+TEST_F(BattleMaster, FaultsReportedOnceAreReportedAgainInTheNextBattle) {
+    Build();
+    SetBread(60);
+    std::vector<std::string> lines;
+    eng::Console::Sink before = eng::Console::SetSink([&lines](eng::LogLevel level, std::string_view line) {
+        if (level != eng::LogLevel::Info) lines.emplace_back(line);
+    });
+    auto count = [&lines](const std::string& what) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    };
+    ASSERT_TRUE(gm().StartBattle());
+    for (int i = 0; i < 2; ++i) {
+        Role::ErrorOnce("unit fault A");
+        WarnOnce("skill fault B");
+        EXPECT_EQ(TakeFX("no_such_effect", "the test"), nullptr);
+    }
+    EXPECT_EQ(count("unit fault A"), 1);
+    EXPECT_EQ(count("skill fault B"), 1);
+    EXPECT_EQ(count("Effect template FX/no_such_effect asked for by the test"), 1);
+    gm().ExitBattle();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+    ASSERT_TRUE(gm().StartBattle());
+    Role::ErrorOnce("unit fault A");
+    WarnOnce("skill fault B");
+    EXPECT_EQ(TakeFX("no_such_effect", "the test"), nullptr);
+    eng::Console::SetSink(before);
+    EXPECT_EQ(count("unit fault A"), 2);
+    EXPECT_EQ(count("skill fault B"), 2);
+    EXPECT_EQ(count("Effect template FX/no_such_effect asked for by the test"), 2);
+}
+
 TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
     Build();
     SetBread(30);
@@ -95,6 +159,29 @@ TEST_F(BattleMaster, PauseFreezesTheBattleAndGivesBackTheTimeScaleItFound) {
     pause->exitGame();
     EXPECT_FALSE(gm().InBattle());
     EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(BattleMaster, PauseShowsOnlyThePowerUpsOfTheCurrentBattle) {
+    Build();
+    SetBread(60);
+    UIPause* pause = gm().uiPrepare->uIPause.Get();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    gm().heroPower->powerUps[PowerUpType::Armor] = 2;
+    gm().PauseGame(true);
+    ASSERT_TRUE(pause->gameObject().ActiveSelf());
+    EXPECT_NE(pause->powerUpsText->text().find("Btn_Camp_8"), std::string::npos);
+    pause->exitGame();
+    ASSERT_TRUE(StepUntil([&] { return gm().RowReady(); }, 200));
+
+    ASSERT_TRUE(gm().StartBattle());
+    Step(3);
+    ASSERT_TRUE(gm().heroPower->powerUps.empty());
+    gm().PauseGame(true);
+    ASSERT_TRUE(pause->gameObject().ActiveSelf());
+    EXPECT_EQ(pause->powerUpsText->text(), "") << "the earlier battle's power-ups are gone";
+    pause->resumeGame();
 }
 
 TEST_F(BattleMaster, AHeroOnOfferIsUnlockedWithGemsOrByPromotingTheOwnedOnes) {

@@ -215,6 +215,31 @@ TEST_F(RewardedAds, ARewardReportedFromAnotherThreadIsGrantedOnTheMainThread) {
     EXPECT_NE(b.m_Message.find("HandleRewardedAdRewarded event received for"), std::string::npos);
 }
 
+TEST_F(RewardedAds, EveryNotificationIsLoggedWithItsAmountWrittenPlainly) {
+    Build();
+    RewardedAdButton& b = EndBattle(BattleResult::Lose);
+    b.MyRewardType = RewardType::Crystal;
+    Step(1);
+    struct Case {
+        double amount;
+        const char* text;
+    };
+    for (const Case& c : {Case{7, "7"}, Case{1.5, "1.5"}}) {
+        platform::RewardedAdEvents& e = fake->Last().events;
+        ASSERT_TRUE(e.rewarded && e.closed);
+        e.earned({"Crystal", c.amount});
+        e.rewarded({"Crystal", c.amount});
+        e.closed();
+        Step(1);
+        const std::string amount = c.text;
+        for (const std::string line : {"HandleRewardedAdRewarded event received for " + amount + " Crystal",
+                                       "HandleRewarded event received: amount = " + amount + ", type = Crystal",
+                                       std::string("HandleMyRewardedAdClosed event received")})
+            EXPECT_NE(b.m_Message.find(line + "\n--------\n"), std::string::npos) << line;
+    }
+    EXPECT_EQ(b.m_Message.find("000"), std::string::npos) << "no fixed six decimals";
+}
+
 TEST_F(BattleMaster, DesktopAdLoadsAfterAMomentAndRewardsAfterItsCountdown) {
     platform::SetRewardedAds(nullptr);  // the desktop stand-in
     Build();

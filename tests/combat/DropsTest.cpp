@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "combat/CoinObject.h"
 #include "combat/CombatFixture.h"
@@ -32,15 +33,19 @@ protected:
 };
 
 TEST_F(DropsTest, HeartChanceAndSizeFollowTheKillersLifeSteal) {
-    dead->Attributes.SetHP(1000);
     dead->Hero.level = 10;
     struct Case {
-        float lifeSteal;
+        float hp, lifeSteal;
         double chance;
         int amount;
-    } cases[] = {{0, 0.2, 4}, {60, 0.5, 1000 * 65 / 1270}};
+    } cases[] = {{1000, 0, 0.2, 4},
+                 {1000, 60, 0.5, 1000 * 65 / 1270},
+                 // A heart bigger than the reward's amount can hold is cut to the largest amount.
+                 {1e12f, 60, 0.5, std::numeric_limits<std::int32_t>::max()}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.hp);
         SCOPED_TRACE(c.lifeSteal);
+        dead->Attributes.SetHP(c.hp);
         killer->Attributes.SetLifeSteal(c.lifeSteal);
         int hearts = 0;
         for (int i = 0; i < 1000; ++i) {
@@ -132,13 +137,19 @@ TEST_F(DropsTest, MissingTemplatesLeaveOutTheirObjectAndAreReportedOnce) {
 
 // The rewards of a dying unit are dropped in order, for the killer.
 TEST_F(DropsTest, AKillDropsEveryRewardInOrder) {
-    dead->rewards = {{REWARD_TYPE_GOLD, 0, 5}, {REWARD_TYPE_DIAMOND, 0, 2}};
+    // Listed out of name order, so the drops' order is the list's and nothing else.
+    dead->rewards = {{REWARD_TYPE_MERCURY, 0, 1}, {REWARD_TYPE_GOLD, 0, 5}, {REWARD_TYPE_DIAMOND, 0, 2}};
     killer->Attributes.SetLifeSteal(-100);  // no heart
     ASSERT_EQ(dead->DamageRole(InjuryType::AttackDamage, 1e6f, killer), DamageResult::Kill);
     std::vector<std::string> names;
-    for (CoinObject* c : Pickups()) names.push_back(c->transform().Parent()->gameObject().Name());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"fx_CoinDrop", "fx_GemDrop"}));
+    std::vector<Common::Reward> carried;
+    for (CoinObject* c : Pickups()) {
+        names.push_back(c->transform().Parent()->gameObject().Name());
+        ASSERT_TRUE(c->reward);
+        carried.push_back(*c->reward);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"fx_RuneDrop", "fx_CoinDrop", "fx_GemDrop"}));
+    EXPECT_EQ(carried, dead->rewards);
 }
 
 class PickupTest : public DropsTest {
@@ -191,6 +202,18 @@ TEST_F(PickupTest, ChestsPayGemsRunesAndGoldAndHeartsHeal) {
     EXPECT_TRUE(chest->animator->GetTrigger("OpenChest"));
     Wait(0.6f);
 
+    // A chest's gold is counted wide and cut to the largest amount a reward holds.
+    const std::int32_t big = 1'500'000'000;
+    Walk(killer, {9, 9});
+    Frames(1);
+    Drop({REWARD_TYPE_CHEST, 9, big});
+    Walk(killer, {0, 0});
+    Frames(1);
+    ASSERT_EQ(credited.size(), 6u);
+    EXPECT_EQ(credited[5].reward.type, REWARD_TYPE_GOLD);
+    EXPECT_GE(credited[5].reward.amount, big);
+    Wait(0.6f);
+
     killer->SetHP(10);
     Walk(killer, {9, 9});
     Frames(1);
@@ -198,7 +221,7 @@ TEST_F(PickupTest, ChestsPayGemsRunesAndGoldAndHeartsHeal) {
     Walk(killer, {0, 0});
     Frames(1);
     EXPECT_FLOAT_EQ(killer->HP(), 50);
-    EXPECT_EQ(credited.size(), 3u) << "hearts are not battle rewards";
+    EXPECT_EQ(credited.size(), 6u) << "hearts are not battle rewards";
     EXPECT_TRUE(heart->animator->GetTrigger("PickUp"));
 }
 

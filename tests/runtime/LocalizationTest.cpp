@@ -2,12 +2,14 @@
 // shipped language files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
 #include "data/ContentCheck.h"
+#include "runtime/Local.h"
 #include "runtime/LocalizationManager.h"
 
 namespace {
@@ -82,6 +84,7 @@ TEST_F(Manager, LanguageChoiceAndFallbacks) {
         const char* user;
         const char* expectLanguage;
         const char* expectOne;
+        const char* asked = nullptr;  // a language file that must have been asked for
     };
     const Case cases[] = {
         {"stored German", false, 10, "de-DE", "de-DE", "Eins"},
@@ -90,7 +93,7 @@ TEST_F(Manager, LanguageChoiceAndFallbacks) {
         {"device Hebrew", true, 17, "en-US", "he-IL", "Hebrew one"},
         {"known but no file", false, 10, "fr-FR", "en-US", "One"},
         {"device not listed", true, 13, "de-DE", "en-US", "One"},
-        {"device unknown tries zh-TW", true, LocalizationManager::kUnknownDeviceLanguage, "de-DE", "en-US", "One"},
+        {"device unknown tries zh-TW", true, LocalizationManager::kUnknownDeviceLanguage, "de-DE", "en-US", "One", "zh-TW"},
         {"path climbing out", false, 10, "../../../etc/passwd", "en-US", "One"},
         {"absolute path", false, 10, "/etc/passwd", "en-US", "One"},
         {"placeholder code", false, 10, "systemLanguage", "en-US", "One"},
@@ -105,6 +108,9 @@ TEST_F(Manager, LanguageChoiceAndFallbacks) {
         m.LoadDict();
         EXPECT_EQ(m.CurrentLanguage(), c.expectLanguage);
         EXPECT_EQ(m.GetString("KEY.1"), c.expectOne);
+        if (c.asked)
+            EXPECT_NE(std::find(requested.begin(), requested.end(), std::string("Data/Language/") + c.asked), requested.end())
+                << c.asked << " was not asked for";
         for (const auto& p : requested) {
             EXPECT_EQ(p.rfind("Data/Language/", 0), 0u) << p;
             EXPECT_EQ(p.find(".."), std::string::npos) << p;
@@ -143,6 +149,14 @@ TEST_F(Manager, LookupsAndAttributeNames) {
     EXPECT_EQ(m.strDic.begin()->first, H::HERO_ATTR_Strength);
     EXPECT_EQ(m.messges.size(), 2u);
     EXPECT_EQ(m.messges.at(2), "Strength");
+}
+
+TEST_F(Manager, DurationTextsComeFromTheLoadedLanguage) {
+    files["Data/Language/de-DE"] = "KEY.2182=T;\nKEY.2183=Std;\nKEY.2184=Min;\nKEY.2185=Sek;";
+    m.userLanguage = "de-DE";
+    m.LoadDict();
+    EXPECT_EQ(Local::FormatTimeChar(1, 2, 3, 4, 4), "1T 2Std 3Min 4Sek");
+    EXPECT_EQ(Local::FormatTimeChar(0, 0, 3, 4, 4), " 3Min 4Sek");
 }
 
 TEST_F(Manager, MissingEnglishFileLeavesKeysShowingThemselves) {

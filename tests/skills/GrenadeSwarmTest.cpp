@@ -5,6 +5,7 @@
 
 #include "SkillFixture.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/Grenade.h"
 #include "skills/Projectile.h"
@@ -50,6 +51,29 @@ TEST_F(GrenadeTest, LandsOnTheAimPointAndItsExplosionStrikesThere) {
     EXPECT_EQ(Out("t_boom"), 0) << "the explosion lives 3 s";
 }
 
+TEST_F(GrenadeTest, ItsTrailStartsAtEachThrowAndFollowsTheFlight) {
+    AddFX("t_smoky", R"({"name": "t_smoky", "children": [
+      {"name": "Grenade", "components": [{"type": "Grenade", "shadow": "Shadow", "trail": "Grenade/Trail", "speed": 6}],
+       "children": [{"name": "Trail", "components": [{"type": "TrailRenderer", "time": 1}]}]},
+      {"name": "Shadow", "components": [{"type": "SpriteRenderer"}]}]})");
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    eng::GameObject* fx = Launch("t_smoky", hero, {4, 0}, 1);
+    eng::TrailRenderer* trail = G(fx)->trail.Get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(trail->emitting);
+    EXPECT_TRUE(trail->Points().empty());
+    Frames(10);
+    ASSERT_GE(trail->Points().size(), 5u);
+    const float firstX = trail->Points().front().position.x;
+    EXPECT_LT(firstX, trail->Points().back().position.x) << "the points follow the throw";
+    RunFor(2);
+    ASSERT_FALSE(fx->ActiveSelf()) << "landed and returned";
+    trail->emitting = false;
+    ASSERT_EQ(Launch("t_smoky", hero, {-4, 0}, 1), fx) << "the same bomb again";
+    EXPECT_TRUE(trail->emitting);
+    EXPECT_TRUE(trail->Points().empty()) << "nothing of the first throw";
+}
+
 TEST_F(GrenadeTest, StraightThrowKeepsTheShadowOpaque) {
     AddFX("t_rock", GrenadeFX("t_rock", R"("arc": false, "speed": 8)"));
     Role* hero = MakeUnit({.side = RoleSide::Player});
@@ -80,6 +104,10 @@ TEST_F(GrenadeTest, StillGrenadeAndMissingExplosionEndCleanly) {
     RunFor(1);
     EXPECT_FALSE(landing->ActiveSelf());
     EXPECT_EQ(LogCount("Not found fx t_nothing current t_dud"), 1);
+    // Every failed explosion is reported, not only the first of its name.
+    Launch("t_dud", hero, {m.x - 1, m.y}, 30, RoleSide::Enemy, "", 10);
+    RunFor(1);
+    EXPECT_EQ(LogCount("Not found fx t_nothing current t_dud"), 2);
     EXPECT_EQ(Out("t_dud"), 1) << "the one without speed waits for its time-out";
     RunFor(30);
     EXPECT_EQ(Out("t_dud"), 0);

@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "runtime/ObjectPoolManager.h"
+#include "engine/render/TrailRenderer.h"
+#include "skills/DeliveryUtil.h"
 #include "skills/Missle.h"
 #include "skills/Projectile.h"
 
@@ -70,6 +72,79 @@ TEST_F(ProjectileTest, ArcPeaksAtAThirdOfTheDistanceHalfway) {
     EXPECT_NEAR(peak - muzzle.y, 2, 0.01f);
     EXPECT_NEAR(peakX - muzzle.x, 3, 0.11f);
     EXPECT_EQ(Out("t_lob"), 0) << "landed and returned";
+}
+
+// The bullet's drawn nose points where it is going, in every quadrant, on a straight line and on
+// an arc, although the template root is mirrored for a left-flying shot.
+TEST_F(ProjectileTest, TheBulletPointsAlongItsFlightInEveryQuadrant) {
+    AddFX("t_dart", ProjectileFX("t_dart", R"("rotateForward": true, "speed": 3)"));
+    AddFX("t_lobbed", ProjectileFX("t_lobbed", R"("rotateForward": true, "arc": true, "speed": 3)"));
+    Role* hero = MakeUnit({.side = RoleSide::Player, .at = {0, 0}});
+    const eng::Vec3 m = hero->transform().Find("SkillPoint")->Position();
+    for (const char* name : {"t_dart", "t_lobbed"})
+        for (eng::Vec2 aim : {eng::Vec2{4, 2}, eng::Vec2{-4, 2}, eng::Vec2{-4, -2}, eng::Vec2{4, -2}}) {
+            SCOPED_TRACE(std::string(name) + " towards " + std::to_string(aim.x) + ", " + std::to_string(aim.y));
+            eng::GameObject* fx = Launch(name, hero, {m.x + aim.x, m.y + aim.y}, 1, RoleSide::Enemy);
+            ASSERT_NE(fx, nullptr);
+            eng::Transform* bullet = fx->transform().Find("Bullet");
+            for (int frame = 0; frame < 40; ++frame) {
+                const eng::Vec3 before = bullet->Position();
+                Frames(1);
+                const eng::Vec3 moved = bullet->Position() - before;
+                const eng::Vec3 nose = bullet->TransformPoint({1, 0, 0}) - bullet->TransformPoint({0, 0, 0});
+                const float lm = std::hypot(moved.x, moved.y), ln = std::hypot(nose.x, nose.y);
+                ASSERT_GT(lm, 1e-4f) << frame;
+                ASSERT_GT(ln, 1e-4f) << frame;
+                EXPECT_GT((moved.x * nose.x + moved.y * nose.y) / (lm * ln), 0.99f) << "frame " << frame;
+            }
+            ObjectPoolManager::Unspawn(fx);
+            Frames(1);
+        }
+}
+
+TEST_F(ProjectileTest, TheTrailGrowsWithTheCasterStartsAtTheLaunchAndWobbles) {
+    AddFX("t_streak", R"({"name": "t_streak", "children": [
+      {"name": "Projectile", "components": [
+        {"type": "CapsuleCollider2D", "isTrigger": true, "size": [0.3, 0.3]},
+        {"type": "Projectile", "bullet": "Bullet", "shadow": "Shadow", "trail": "Bullet/Trail", "speed": 4}]},
+      {"name": "Bullet", "children": [
+        {"name": "Trail", "components": [{"type": "TrailRenderer", "time": 0.2, "widthMultiplier": 0.5}]}]},
+      {"name": "Shadow"}]})");
+    Role* hero = MakeUnit({.side = RoleSide::Player});
+    hero->Config.Scale = 2;
+    const eng::Vec3 m = hero->transform().Find("SkillPoint")->Position();
+    eng::GameObject* fx = Launch("t_streak", hero, {m.x + 6, m.y}, 1);
+    Projectile* p = P(fx);
+    eng::TrailRenderer* trail = p->trail.Get();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FLOAT_EQ(p->trailWidthBase, 0.5f);
+    EXPECT_FLOAT_EQ(p->trailTimeBase, 0.2f);
+    const float grow = 2 * ScaleBaseOf(*hero);
+    EXPECT_FLOAT_EQ(trail->widthMultiplier, 0.5f * grow);
+    EXPECT_FLOAT_EQ(trail->time, 0.2f * grow);
+    EXPECT_TRUE(trail->Points().empty()) << "cleared after the first step";
+    std::vector<float> wobble;
+    for (int i = 0; i < 8; ++i) {
+        Frames(1);
+        wobble.push_back(trail->transform().LocalPosition().y);
+    }
+    EXPECT_TRUE(trail->emitting);
+    EXPECT_GE(trail->Points().size(), 4u);
+    // Four frames a cycle: up, level, down, level.
+    int ups = 0, downs = 0;
+    for (float y : wobble) ups += y == 0.01f, downs += y == -0.01f;
+    EXPECT_EQ(ups, 2);
+    EXPECT_EQ(downs, 2);
+
+    // Used again from elsewhere: its streak starts at the new launch point.
+    ObjectPoolManager::Unspawn(fx);
+    Frames(1);
+    Role* other = MakeUnit({.side = RoleSide::Player, .at = {-5, 3}}, "Other");
+    eng::GameObject* again = Launch("t_streak", other, {1, 3}, 1);
+    ASSERT_EQ(again, fx);
+    Frames(1);
+    for (const auto& pt : trail->Points()) EXPECT_LT(pt.position.x, -3) << "no point from the earlier flight";
+    EXPECT_FLOAT_EQ(trail->widthMultiplier, 0.5f * ScaleBaseOf(*other)) << "from the template's width, not the last";
 }
 
 TEST_F(ProjectileTest, AimsWithoutALineStayFinite) {

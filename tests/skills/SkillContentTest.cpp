@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SkillFixture.h"
+#include "engine/render/TrailRenderer.h"
 #include "data/DataManager.h"
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
@@ -149,6 +150,31 @@ TEST_F(SkillContent, EveryNamedTemplateExistsLoadsAndFitsItsUse) {
     EXPECT_TRUE(chained.count("fx_homing_arrow"));
     EXPECT_TRUE(chained.count("fx_fire_explosion"));
     EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
+TEST_F(SkillContent, ArrowsBoltsAndBombsLeaveATrail) {
+    for (const char* name : {"fx_arrow", "fx_enemy_arrow", "fx_frost_arrow", "fx_homing_arrow", "fx_magic_bolt",
+                             "fx_enemy_bolt", "fx_fire_bomb", "fx_boss_bomb"}) {
+        SCOPED_TRACE(name);
+        eng::GameObject* fx = Take(name);
+        ASSERT_NE(fx, nullptr);
+        eng::TrailRenderer* trail = nullptr;
+        if (auto* p = fx->GetComponentInChildren<Projectile>()) {
+            trail = p->trail.Get();
+            ASSERT_NE(trail, nullptr);
+            EXPECT_NE(&trail->gameObject(), p->bullet.Get()) << "the wobble moves the trail, not the missile";
+            EXPECT_FLOAT_EQ(p->trailWidthBase, trail->widthMultiplier);
+            EXPECT_FLOAT_EQ(p->trailTimeBase, trail->time);
+        } else if (auto* g = fx->GetComponentInChildren<Grenade>()) {
+            trail = g->trail.Get();
+            ASSERT_NE(trail, nullptr);
+            EXPECT_NE(&trail->gameObject(), &g->gameObject()) << "the wobble moves the trail, not the bomb";
+        } else {
+            FAIL() << "neither a projectile nor a grenade";
+        }
+        EXPECT_GT(trail->time, 0);
+        EXPECT_GT(trail->WidthAt(0), 0);
+    }
 }
 
 TEST_F(SkillContent, EnemySummonsMakeOneUnitAndKeepIt) {

@@ -90,6 +90,19 @@ TEST_F(HudInBattle, CounterFollowsKillsAndSummonsAndUnlocksOnlyAtZero) {
     EXPECT_EQ(Cleared(), before + 1);
 }
 
+TEST_F(HudInBattle, CountdownAndIncomingBannerNameTheStageAlike) {
+    UIWave* wave = gm().uiWave->GetComponent<UIWave>();
+    ASSERT_NE(wave, nullptr);
+    EnemySpawner* spawner = gm().enemySpawner.Get();
+    const WaveGroup* g = DataManager::Instance().Waves().get(spawner->currentLevelID);
+    ASSERT_NE(g, nullptr);
+    const std::string number = std::to_string(g->Chapter) + "-" + std::to_string(g->Stage);
+    EXPECT_EQ(wave->waveNumber->text(), number);
+    ASSERT_TRUE(StepUntil([&] { return spawner->State() == EnemySpawner::SpawnState::SPAWNING; }, 600));
+    engine.Frame(kDt);
+    EXPECT_EQ(wave->waveCountText->text(), number) << "the player reads the stage as chapter-stage, not its id";
+}
+
 TEST_F(HudInBattle, StageWithoutEnemiesUnlocksWhenItsCountIsSet) {
     const int before = Cleared();
     hud().Init(0, 5, 5, 0);
@@ -117,6 +130,16 @@ TEST_F(HudInBattle, ControlPanelFollowsTheHerosSkillsAndEnergy) {
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->gameObject().ActiveSelf());
     EXPECT_EQ(combo->skill, skillNamed("Attack"));
+
+    // The ultimate's ring fills with the hero's energy: three quarters of the ring per thousand.
+    UIEnergyToButton* energy = j->cdUlt->GetComponent<UIEnergyToButton>();
+    ASSERT_NE(energy->image.Get(), nullptr);
+    ASSERT_GE(hero->Attributes.MP(), 400);
+    for (auto [mp, fill] : {std::pair{400.f, 0.3f}, {0.f, 0.f}}) {
+        hero->SetMP(mp);
+        engine.Frame(kDt);
+        EXPECT_FLOAT_EQ(energy->image->fillAmount, fill) << mp;
+    }
 
     // The ultimate's button takes presses only at full energy.
     auto* ult = j->cdUlt->GetComponent<eng::OnScreenButton>();
@@ -210,6 +233,40 @@ TEST_F(HudParts, ComboCountsTheChainAndTellsACompletedOneFromABrokenOne) {
     combo->Init(attack);
     EXPECT_EQ(combo->counterText->text(), "");
     EXPECT_EQ(combo->lastCombo, 0);
+
+    // A completed chain always reads "x5", whatever its length.
+    attack->combo = 3;
+    for (int step : {1, 2, 0}) {
+        attack->setComboCurrent(step);
+        combo->Update();
+    }
+    EXPECT_EQ(combo->comboText->text(), "Combo");
+    EXPECT_EQ(combo->counterText->text(), "x5");
+}
+
+TEST_F(HudParts, ComboFollowsTheFirstChainingAttack) {
+    Role* role = engine.Create("Hero")->AddComponent<Role>();
+    auto skill = [](const char* name, int combo) {
+        auto s = std::make_shared<RoleSkill>();
+        s->skillName = name;
+        s->combo = combo;
+        return s;
+    };
+    auto plain = skill("Attack", 0), first = skill("Attack", 5), second = skill("Attack", 3), other = skill("Skill1", 4);
+    struct Case {
+        std::vector<std::shared_ptr<RoleSkill>> skills;
+        std::shared_ptr<RoleSkill> followed;
+    };
+    const Case cases[] = {
+        {{plain, first, second}, first},
+        {{other, first, plain}, first},
+        {{other, plain}, nullptr},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        role->skills = c.skills;
+        EXPECT_EQ(UIComboText::ChainOf(*role), c.followed);
+    }
 }
 
 TEST_F(HudParts, BackgroundChangesOnlyForFourWavesOrMore) {

@@ -4,6 +4,8 @@
 // points (and none), the enemy counter against the field; and the edge warner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -260,11 +262,14 @@ TEST_F(SpawnerTest, HealthScalesByChapterAndDifficulty) {
         EXPECT_NEAR(unit->Attributes.HP() / ref->Attributes.HP(), c.factor, 1e-5);
         spawner->StopAllRoutines();
     }
-    // Chapter 10 and above leave the factor of the last battle.
-    Plan({Group(1, 12, {{Monster(105, 1)}})});
-    Start(1, 1);
-    ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 15));
-    EXPECT_FLOAT_EQ(spawner->diminishment, 1.f);
+    // Chapter 10 and above leave the factor of the last battle: after a chapter-2 battle, 0.7.
+    for (int chapter : {2, 12}) {
+        Plan({Group(1, chapter, {{Monster(105, 1)}})});
+        Start(1, 1);
+        ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 15)) << chapter;
+        spawner->StopAllRoutines();
+    }
+    EXPECT_FLOAT_EQ(spawner->diminishment, 0.7f);
 }
 
 TEST_F(SpawnerTest, ClearedStageMovesOnInItsChapterAndTheLastOneWins) {
@@ -330,7 +335,7 @@ TEST_F(SpawnerTest, CountdownWaveAndClearSoundInOrder) {
 
 TEST_F(SpawnerTest, MissingModelsAreReplacedOnceAndWrittenIntoThePlan) {
     // 900 (agility) as a boss takes readyModels[5] = 100024, whose template is missing too: skipped.
-    // 901 (strength) takes readyModels[1] = 111. 999 has no role record: a random pick of 0..4.
+    // 901 (strength) takes readyModels[1] = 111. 999 has no role record: skipped with an error.
     Plan({Group(1, 3, {{Monster(900, 1, true), Monster(901, 1), Monster(999, 1), Monster(901, 1, true)}})});
     MakeSpawner();
     int gone = 0;
@@ -341,17 +346,17 @@ TEST_F(SpawnerTest, MissingModelsAreReplacedOnceAndWrittenIntoThePlan) {
     ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 20));
     EXPECT_EQ(PlannedMonster(1, 1, 0).ID, 100024);
     EXPECT_EQ(PlannedMonster(1, 1, 1).ID, 111);
-    const int randomPick = PlannedMonster(1, 1, 2).ID;
-    EXPECT_TRUE(randomPick == 105 || randomPick == 111 || randomPick == 112 || randomPick == 113 || randomPick == 26)
-        << randomPick;
+    EXPECT_EQ(PlannedMonster(1, 1, 2).ID, 999) << "an unknown id has no stand-in";
     EXPECT_EQ(PlannedMonster(1, 1, 3).ID, 113) << "a strength boss takes readyModels[3]";
-    EXPECT_EQ(spawner->stats.enemiesSpawned, 3);
-    EXPECT_EQ(spawner->stats.skipped, 1);
-    EXPECT_EQ(spawner->stats.substitutions, 4);
-    EXPECT_EQ(gone, 1) << "the skipped enemy is counted as defeated";
-    bool named = false;
-    for (auto& e : errors) named = named || e.find("100024") != std::string::npos;
-    EXPECT_TRUE(named) << "an error names the missing replacement";
+    EXPECT_EQ(spawner->stats.enemiesSpawned, 2);
+    EXPECT_EQ(spawner->stats.skipped, 2);
+    EXPECT_EQ(spawner->stats.substitutions, 3);
+    EXPECT_EQ(gone, 2) << "the skipped enemies are counted as defeated";
+    auto named = [&](const std::string& id) {
+        return std::any_of(errors.begin(), errors.end(), [&](const std::string& e) { return e.find(id) != std::string::npos; });
+    };
+    EXPECT_TRUE(named("100024")) << "an error names the missing replacement";
+    EXPECT_TRUE(named("role 999 is not in the role table")) << "an error names the unknown id";
 }
 
 TEST_F(SpawnerTest, SubstituteIndexByHeroType) {
@@ -441,6 +446,21 @@ TEST_F(SpawnerTest, CounterAtZeroWithAnEnemyStandingKeepsTheStage) {
     ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 20));
     Frames(600);
     EXPECT_FALSE(won);
+    KillAll();
+    EXPECT_TRUE(RunUntil([&] { return won; }, 10));
+}
+
+TEST_F(SpawnerTest, WithoutABattleScreenAFallingEnemyKeepsTheStage) {
+    Plan({Group(1, 5, {{Monster(105, 1)}})});
+    MakeSpawner();
+    bool won = false;
+    SpawnerHooks::battleWon = [&] { won = true; };
+    Start(1, 1);
+    ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 20));
+    ASSERT_EQ(Units().size(), 1u);
+    Units()[0]->SetHP(0);  // fallen, its removal still to come
+    Frames(600);
+    EXPECT_FALSE(won) << "the fallen enemy is still on the field";
     KillAll();
     EXPECT_TRUE(RunUntil([&] { return won; }, 10));
 }

@@ -148,27 +148,41 @@ def hit_spark(name, body, size, seconds):
 MUZZLE = 0.55
 
 
-def projectile(name, art_body, art_w, art_h, fields, homing=None):
+def trail_node(streak):
+    """A "Trail" child drawing a streak behind its parent, just under the missile's art.
+
+    streak = (colour "#rrggbb", width in world units, lifetime in seconds); the streak narrows to
+    nothing and fades out along its length."""
+    colour, width, seconds = streak
+    return node("Trail", [{"type": "TrailRenderer", "time": seconds, "startWidth": width, "endWidth": 0,
+                           "startColor": colour + "cc", "endColor": colour + "00", "minVertexDistance": 0.04,
+                           "sortingOrder": ORDER - 1}])
+
+
+def projectile(name, art_body, art_w, art_h, fields, homing=None, streak=None):
     art = svg(name, "Bullet", art_w, art_h, art_body)
     shadow = shadow_art(name)
     # The trigger rides one flight step behind the missile: it must reach further than a step
     # (speed 14 at 60 frames a second is 0.23) to strike a unit it is aimed at.
+    fields = dict(fields, trail="Bullet/Trail") if streak else fields
     comps = [trigger((0.7, 0.4)),
              dict({"type": "Projectile", "bullet": "Bullet", "shadow": "Shadow", "offsetY": MUZZLE}, **fields)]
     if homing is not None:
         comps.append(dict({"type": "Missle"}, **homing))
     prefab(name, node(name, children=[
         node("Projectile", comps),
-        node("Bullet", [sprite(art)]),
+        node("Bullet", [sprite(art)], children=[trail_node(streak)] if streak else ()),
         node("Shadow", [sprite(shadow, ORDER - 50)]),
     ]))
 
 
-def grenade(name, body, size, fields):
+def grenade(name, body, size, fields, streak=None):
     art = svg(name, "Bomb", size, size, body)
     shadow = shadow_art(name)
+    fields = dict(fields, trail="Grenade/Trail") if streak else fields
     prefab(name, node(name, children=[
-        node("Grenade", [dict({"type": "Grenade", "shadow": "Shadow", "offsetY": MUZZLE}, **fields), sprite(art)]),
+        node("Grenade", [dict({"type": "Grenade", "shadow": "Shadow", "offsetY": MUZZLE}, **fields), sprite(art)],
+             children=[trail_node(streak)] if streak else ()),
         node("Shadow", [sprite(shadow, ORDER - 50)]),
     ]))
 
@@ -215,26 +229,30 @@ def main():
     hit_spark("fx_hit_magic", orb_art(18, "#d9a3ff", "#9b5de5"), 44, 0.4)
 
     # Projectiles (a Projectile on a child of the root) return themselves.
+    # Arrows and bolts leave a short streak (colour, width, lifetime).
     projectile("fx_arrow", arrow_art("#c9a36b", "#d0d4dc", "#e8e2d0"), 62, 14,
-               {"speed": 14, "rotateForward": True})
+               {"speed": 14, "rotateForward": True}, streak=("#f4f0e0", 0.08, 0.15))
     projectile("fx_enemy_arrow", arrow_art("#6b4a2f", "#8a8f99", "#b33b3b"), 62, 14,
-               {"speed": 10, "rotateForward": True})
+               {"speed": 10, "rotateForward": True}, streak=("#d9c2a6", 0.08, 0.15))
     projectile("fx_frost_arrow", arrow_art("#9fd8f0", "#e8fbff", "#5bb6e0"), 62, 14,
-               {"speed": 10, "rotateForward": True, "arc": True})
-    projectile("fx_magic_bolt", orb_art(12, "#f3d2ff", "#b061ff"), 30, 30, {"speed": 9})
-    projectile("fx_enemy_bolt", orb_art(12, "#c7ff9e", "#4caf50"), 30, 30, {"speed": 8})
+               {"speed": 10, "rotateForward": True, "arc": True}, streak=("#bfefff", 0.1, 0.2))
+    projectile("fx_magic_bolt", orb_art(12, "#f3d2ff", "#b061ff"), 30, 30, {"speed": 9},
+               streak=("#c98bff", 0.2, 0.25))
+    projectile("fx_enemy_bolt", orb_art(12, "#c7ff9e", "#4caf50"), 30, 30, {"speed": 8},
+               streak=("#8fdc6a", 0.2, 0.25))
     # Homing arrow: only ever a damage area's hit effect, which sets its target.
     projectile("fx_homing_arrow", arrow_art("#f0c64c", "#fff3cf", "#f08a4c"), 62, 14,
                {"speed": 12, "rotateForward": True, "arc": True, "randomHit": False, "hitPrefab": "fx_hit_arrow"},
-               homing={"offsetY": 0.5})
+               homing={"offsetY": 0.5}, streak=("#ffe08a", 0.08, 0.15))
 
     # Grenades return themselves; their explosion is started with a lifetime of 3 s.
     bomb = ('  <circle r="12" fill="#3a3046" stroke="' + INK + '" stroke-width="2"/>\n'
             '  <path d="M6,-10 Q10,-18 16,-16" fill="none" stroke="#c9a36b" stroke-width="2.5"/>\n'
             '  <circle cx="16" cy="-16" r="3.5" fill="#ffb347"/>')
-    grenade("fx_fire_bomb", bomb, 40, {"hitPrefab": "fx_fire_explosion", "speed": 8, "arc": True})
+    grenade("fx_fire_bomb", bomb, 40, {"hitPrefab": "fx_fire_explosion", "speed": 8, "arc": True},
+            streak=("#ffb347", 0.12, 0.3))
     grenade("fx_boss_bomb", bomb.replace("#3a3046", "#5a1f24"), 40,
-            {"hitPrefab": "fx_fire_explosion", "speed": 7, "arc": True})
+            {"hitPrefab": "fx_fire_explosion", "speed": 7, "arc": True}, streak=("#ff7a3d", 0.14, 0.3))
 
     # Explosions and bursts: the second initialiser returns them.
     area("fx_fire_explosion", star_burst(70, "#ff8a3d", 9) + "\n" + orb_art(34, "#ffe08a", "#ff6b2d"), 150, 150,
