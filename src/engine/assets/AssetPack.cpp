@@ -2,6 +2,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Console.h"
+#include "engine/serial/Bson.h"
 #include "engine/serial/Json.h"
 
 namespace eng {
@@ -42,6 +43,8 @@ std::vector<uint8_t> AssetPack::Build(const std::string& mainAsset, const std::v
 std::shared_ptr<AssetPack> AssetPack::FromMemory(std::span<const uint8_t> bytes, const std::string& source) {
     Json doc;
     try {
+        // The BSON reader builds the tree recursively; the depth is checked first.
+        serial::CheckBsonDepth(bytes, kMaxJsonDepth);
         doc = Json::from_bson(bytes.begin(), bytes.end());
     } catch (const std::exception& e) {
         throw PackError(source + ": not a resource pack (" + e.what() + ")");
