@@ -66,7 +66,7 @@ public:
     void Field(const char* n, int& v) override {
         Scalar(n, v, [](const Json& j) { return IsInt(j); }, "integer");
     }
-    void Field(const char* n, float& v) override { Scalar(n, v, [](const Json& j) { return IsFloat(j); }, "a finite number"); }
+    void Field(const char* n, float& v) override { Scalar(n, v, [](const Json& j) { return IsFloat(j); }, "number"); }
     void Field(const char* n, std::string& v) override { Scalar(n, v, [](const Json& j) { return j.is_string(); }, "string"); }
     void Field(const char* n, Vec2& v) override {
         if (const Json* j = Get(n)) {

@@ -43,7 +43,7 @@ std::optional<BindingTable> BindingTable::FromJsonText(std::string_view text, st
     };
     std::string why;
     Json doc = ParseJson(text, &why);
-    if (doc.is_discarded()) return fail("binding table: not valid JSON (" + why + ")");
+    if (doc.is_discarded()) return fail("binding table: not a JSON object (" + why + ")");
     if (!doc.is_object()) return fail("binding table: not a JSON object");
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kTableVersion)
         return fail("binding table: unsupported version");
@@ -146,7 +146,7 @@ std::optional<BindingTable> BindingTable::WithOverrides(const BindingTable& base
     };
     std::string why;
     Json doc = ParseJson(overrides, &why);
-    if (doc.is_discarded()) return fail("not valid JSON (" + why + ")");
+    if (doc.is_discarded()) return fail("not a JSON object (" + why + ")");
     if (!doc.is_object()) return fail("not a JSON object");
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kTableVersion)
         return fail("unsupported version");

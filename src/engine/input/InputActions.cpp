@@ -286,7 +286,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
     };
     std::string why;
     Json doc = ParseJson(text, &why);
-    if (doc.is_discarded()) return fail("input actions: not valid JSON (" + why + ")");
+    if (doc.is_discarded()) return fail("input actions: not a JSON object (" + why + ")");
     if (!doc.is_object()) return fail("input actions: not a JSON object");
     auto asset = std::make_unique<InputActionAsset>();
     asset->name_ = Str(doc, "name");
