@@ -83,24 +83,12 @@ void Prefs::DeleteKey(std::string_view key) { Doc().erase(std::string(key)); }
 void Prefs::DeleteAll() { Doc() = Json::object(); }
 
 bool Prefs::Save() {
-    std::string path = FilePath();
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            Console::Warn("Cannot write preferences to " + path);
-            return false;
-        }
-        out << Doc().dump(2) << '\n';
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        Console::Warn("Cannot write preferences to " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
+    const std::string path = FilePath();
+    const std::string text = Doc().dump(2) + "\n";
+    std::string error;
+    if (WriteFileAtomic(path, text.data(), text.size(), &error)) return true;
+    Console::Warn("Cannot write preferences to " + path + ": " + error);
+    return false;
 }
 
 void Prefs::Reload() { S().loaded = false; }
