@@ -10,6 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::vector<std::string> issues;
         wg::SaveData save = wg::DecodeSave(std::span<const uint8_t>(data, size), &issues);
+        // What the save tool prints: the text of any save the game accepts is valid JSON.
+        (void)wg::SaveToJson(save).dump();
         (void)wg::EncodeSave(save);
     } catch (const eng::serial::DecodeError&) {
     } catch (const wg::SaveError&) {

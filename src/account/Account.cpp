@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 
 #include "account/DataManagerTables.h"
 #include "account/FileStore.h"
 #include "account/SaveCodec.h"
+#include "account/SaveNotice.h"
 #include "engine/core/Prefs.h"
 #include "engine/serial/Errors.h"
 #include "runtime/Debug.h"
@@ -80,6 +83,18 @@ void Repair(Server::User& u, std::int64_t now, std::vector<std::string>& log) {
     auto& heroes = *u.heroes;
     const auto nulls = std::erase_if(heroes, [](const auto& h) { return !h; });
     if (nulls) log.push_back(std::to_string(nulls) + " empty hero entries dropped");
+    // One entry per hero: each entry spawns a unit, so copies (a damaged or edited save) would
+    // fill the field. The first entry is the hero; later ones are dropped.
+    std::set<std::int32_t> seen;
+    std::map<std::int32_t, std::size_t> copies;
+    std::erase_if(heroes, [&](const auto& h) {
+        if (seen.insert(h->tid).second) return false;
+        ++copies[h->tid];
+        return true;
+    });
+    for (const auto& [tid, n] : copies)
+        log.push_back("hero " + std::to_string(tid) + " is listed " + std::to_string(n + 1) +
+                      " times; the first entry is kept, the others dropped");
     for (auto& h : heroes) {
         const std::string who = "hero " + std::to_string(h->tid);
         AtLeast(h->rank, 1, (who + " rank").c_str(), log);
@@ -248,7 +263,23 @@ bool Account::Save() {
         SaveLoad->Save();
     } catch (const std::exception& e) {
         Debug::LogError(std::string("Saving the account failed: ") + e.what());
+        ++saveFailures_;
+        // The player hears of a failure once per kind (a full disk is one notice, not one per
+        // coin); the reason is the system's own words at the end of the message.
+        const std::string what = e.what();
+        const std::size_t colon = what.rfind(": ");
+        const std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
+        if (reason != failingReason_) {
+            failingReason_ = reason;
+            if (SaveNotices::show)
+                SaveNotices::show(SaveNotice{SaveNotice::Kind::WriteFailed, reason, FileStore::PathOf(kSaveName)});
+        }
         return false;
+    }
+    if (!failingReason_.empty()) {
+        failingReason_.clear();
+        Debug::Log("Saving works again");
+        if (SaveNotices::show) SaveNotices::show(SaveNotice{SaveNotice::Kind::WriteRecovered, {}, FileStore::PathOf(kSaveName)});
     }
     RememberSaved();
     Notice("Saved");

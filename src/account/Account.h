@@ -106,6 +106,8 @@ public:
     // Saves the whole account now. A failed write is logged and reported; the change stays in
     // memory and reaches the disk with the next save.
     bool Save();
+    // Saves that failed since the account was made (the run's summary reports it).
+    std::int64_t SaveFailures() const { return saveFailures_; }
 
     // The integrity check value of an amount: a 24-bit hash, exact in a float32.
     static float CheckValue(std::int64_t amount);
@@ -128,6 +130,8 @@ private:
     std::vector<std::unique_ptr<Server::User>> retired_;
     bool loaded_ = false;
     bool initStarted_ = false;
+    std::int64_t saveFailures_ = 0;
+    std::string failingReason_;  // empty while saves succeed
 };
 
 } // namespace wg

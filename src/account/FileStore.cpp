@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "engine/core/Application.h"
+#include "engine/core/FileIO.h"
 #include "engine/serial/Scramble.h"
 
 namespace wg {
@@ -135,41 +136,15 @@ void WritePlain(const std::string& path, std::span<const uint8_t> bytes) {
     if (!ok) throw SaveError("cannot write " + path + ": " + ErrnoText(err));
 }
 
-std::optional<std::vector<uint8_t>> ReadAll(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw SaveError("cannot open " + path + ": " + ErrnoText(errno));
+std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::size_t maxBytes) {
+    try {
+        return eng::ReadRegularFile(path, maxBytes);
+    } catch (const eng::FileReadError& e) {
+        throw SaveError(e.what());
     }
-    std::vector<uint8_t> out;
-    uint8_t buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            throw SaveError("cannot read " + path + ": " + ErrnoText(err));
-        }
-        if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    ::close(fd);
-    return out;
 }
 
-std::string MoveAside(const std::string& path) {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-    std::string base = path + ".corrupt-" + stamp;
-    std::string target = base;
-    for (int n = 1; Exists(target); ++n) target = base + "-" + std::to_string(n);
-    if (::rename(path.c_str(), target.c_str()) != 0) return {};
-    return target;
-}
+std::string MoveAside(const std::string& path) { return eng::SetFileAside(path, "corrupt"); }
 
 } // namespace files
 
@@ -199,13 +174,13 @@ void FileStore::Scramble(std::span<uint8_t> bytes) {
     for (uint8_t& b : bytes) b ^= eng::kScrambleByte;
 }
 
-void FileStore::SetFileContents(std::string_view logicalName, std::vector<uint8_t>& bytes) {
+void FileStore::SetFileContents(std::string_view logicalName, std::vector<uint8_t>& bytes, bool keepBackup) {
     Scramble(bytes);
-    files::WriteAtomic(PathOf(logicalName), bytes, true);
+    files::WriteAtomic(PathOf(logicalName), bytes, keepBackup);
 }
 
-std::optional<std::vector<uint8_t>> FileStore::GetFileContents(std::string_view logicalName) {
-    auto bytes = files::ReadAll(PathOf(logicalName));
+std::optional<std::vector<uint8_t>> FileStore::GetFileContents(std::string_view logicalName, std::size_t maxBytes) {
+    auto bytes = files::ReadAll(PathOf(logicalName), maxBytes);
     if (bytes) Scramble(*bytes);
     return bytes;
 }

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FileIO.h"
+
 namespace wg {
 
 // A save or store write that did not reach the disk (folder not writable, disk full).
@@ -33,11 +35,14 @@ public:
     static std::string BackupPathOf(std::string_view logicalName) { return PathOf(logicalName) + ".bak"; }
 
     // Scrambles `bytes` in place (the caller's array holds the scrambled bytes afterwards) and
-    // writes them atomically, keeping the previous file as the backup. Throws SaveError.
-    static void SetFileContents(std::string_view logicalName, std::vector<uint8_t>& bytes);
+    // writes them atomically; with `keepBackup` the previous file becomes the backup. Throws
+    // SaveError.
+    static void SetFileContents(std::string_view logicalName, std::vector<uint8_t>& bytes, bool keepBackup = true);
     // The unscrambled bytes of the file, or nothing when there is no such file. Throws SaveError
-    // when the file exists but cannot be read.
-    static std::optional<std::vector<uint8_t>> GetFileContents(std::string_view logicalName);
+    // when the file exists but cannot be read (also when it is not a regular file or is larger
+    // than `maxBytes`).
+    static std::optional<std::vector<uint8_t>> GetFileContents(std::string_view logicalName,
+                                                              std::size_t maxBytes = eng::kMaxPackBytes);
 
     static void Scramble(std::span<uint8_t> bytes);
 };
@@ -50,8 +55,9 @@ namespace files {
 void WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, bool keepBackup);
 // The same bytes written in place without syncing (a reference figure for the benchmarks).
 void WritePlain(const std::string& path, std::span<const uint8_t> bytes);
-// Whole file, or nothing when it does not exist. Throws SaveError on a read error.
-std::optional<std::vector<uint8_t>> ReadAll(const std::string& path);
+// Whole file, or nothing when it does not exist. Throws SaveError on a read error, for what is not
+// a regular file (a FIFO, a device) and for a file larger than `maxBytes`.
+std::optional<std::vector<uint8_t>> ReadAll(const std::string& path, std::size_t maxBytes = eng::kMaxSaveBytes);
 bool Exists(const std::string& path);
 // Renames `path` to "<path>.corrupt-<UTC yyyyMMdd-HHmmss>[-n]" and returns the new path (empty
 // when the rename failed; the file then stays where it was). Never deletes anything.

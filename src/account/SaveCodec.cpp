@@ -9,6 +9,8 @@
 #include "account/FileStore.h"
 #include "engine/serial/Bson.h"
 
+#include <bson/bson.h>
+
 namespace wg {
 
 namespace {
@@ -57,6 +59,10 @@ struct BsonSrc {
         }
     }
     std::string str() const { return std::string(c.Utf8()); }
+    bool validUtf8() const {
+        std::string_view v = c.Utf8();
+        return bson_utf8_validate(v.data(), v.size(), false);
+    }
     template <class F>
     void children(F&& f) const {
         BsonCursor it = c.Child();
@@ -87,6 +93,7 @@ struct JsonSrc {
         return {false, 0, j.get<double>()};
     }
     std::string str() const { return j.get<std::string>(); }
+    bool validUtf8() const { return true; }  // the JSON parser accepts only valid UTF-8
     template <class F>
     void children(F&& f) const {
         if (j.is_array()) {
@@ -175,6 +182,30 @@ bool ToInteger(const Num& n, I& out, bool& fractional) {
 template <class T, class Src>
 void Read(const Src& s, T& out, Ctx& ctx);
 
+// `text` with every byte that does not begin a valid UTF-8 sequence replaced by U+FFFD.
+std::string ReplaceInvalidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t n = 1;
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0xC2 && b <= 0xDF) n = 2;
+        else if (b >= 0xE0 && b <= 0xEF) n = 3;
+        else if (b >= 0xF0 && b <= 0xF4) n = 4;
+        else if (b >= 0x80) n = 0;
+        if (n > 1 && (i + n > text.size() || !bson_utf8_validate(text.data() + i, n, false))) n = 0;
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
 // Whether an element of kind `k` can hold a value of type E at all.
 template <class E>
 bool Fits(Kind k) {
@@ -217,8 +248,15 @@ void Read(const Src& s, T& out, Ctx& ctx) {
         }
         out = static_cast<float>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        if (k == Kind::String) out = s.str();
-        else if (k == Kind::Null) out.clear();
+        if (k == Kind::String) {
+            out = s.str();
+            if (!s.validUtf8()) {
+                // Text that is not UTF-8 could not be shown or written as JSON; the bad bytes are
+                // replaced, the same way for the game and the save tool.
+                out = ReplaceInvalidUtf8(out);
+                ctx.Issue("is not valid UTF-8; the invalid bytes are replaced by U+FFFD");
+            }
+        } else if (k == Kind::Null) out.clear();
         else ctx.Issue("has type " + s.typeName() + ", expected string; the default is kept");
     } else if constexpr (IsVector<T>::value) {
         if (k == Kind::Null) {
@@ -350,10 +388,64 @@ Json ToJson(const T& v) {
 
 } // namespace
 
+namespace {
+
+// The integrity check of a container: the MD5 of the bytes of every element before it, as a
+// string element that ends the document. It makes one flipped bit anywhere in the account, keys
+// included, a damaged file instead of a smaller account.
+constexpr std::string_view kCheckKey = "dataCheck";
+
+std::string CheckOf(std::span<const std::uint8_t> doc, std::size_t end) {
+    return FileStore::CalculateMD5Hash(std::string_view(reinterpret_cast<const char*>(doc.data()) + 4, end - 4));
+}
+
+void PutInt32(std::uint8_t* at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Appends the check element to a finished document.
+void AppendCheck(std::vector<std::uint8_t>& doc) {
+    const std::string check = CheckOf(doc, doc.size() - 1);
+    doc.pop_back();  // the document's closing 0
+    doc.push_back(static_cast<std::uint8_t>(BsonType::String));
+    doc.insert(doc.end(), kCheckKey.begin(), kCheckKey.end());
+    doc.push_back(0);
+    const std::size_t len = doc.size();
+    doc.resize(len + 4);
+    PutInt32(doc.data() + len, static_cast<std::uint32_t>(check.size() + 1));
+    doc.insert(doc.end(), check.begin(), check.end());
+    doc.push_back(0);
+    doc.push_back(0);
+    PutInt32(doc.data(), static_cast<std::uint32_t>(doc.size()));
+}
+
+// Verifies the root of a container before anything in it is trusted. A container with a check
+// must match it; one without (written before saves had it) may hold only the two elements of the
+// container, so a damaged key is never skipped in silence.
+void VerifyContainer(std::span<const std::uint8_t> bytes) {
+    BsonCursor c = BsonCursor::Open(bytes);
+    bool checked = false;
+    while (c.Next()) {
+        const std::string_view key = c.Key();
+        if (checked) throw DecodeError("", std::string(key), "follows the integrity check");
+        if (key == kCheckKey) {
+            if (c.Type() != BsonType::String || c.Utf8() != CheckOf(bytes, c.Offset()))
+                throw DecodeError("", "", "fails its integrity check (the bytes changed after they were written)");
+            checked = true;
+        } else if (key != "dataName" && key != "data") {
+            throw DecodeError("", std::string(key), "is not an element of the save container");
+        }
+    }
+}
+
+} // namespace
+
 std::vector<std::uint8_t> EncodeSave(const SaveData& save) {
     BsonOut out;
     out.Fields(save);
-    return out.w.Finish();
+    std::vector<std::uint8_t> bytes = out.w.Finish();
+    AppendCheck(bytes);
+    return bytes;
 }
 
 std::vector<std::uint8_t> EncodeContainer(const Server::User* user) {
@@ -361,10 +453,13 @@ std::vector<std::uint8_t> EncodeContainer(const Server::User* user) {
     out.Value("dataName", std::string(kSaveName));
     if (user) out.Value("data", *user);
     else out.w.Null("data");
-    return out.w.Finish();
+    std::vector<std::uint8_t> bytes = out.w.Finish();
+    AppendCheck(bytes);
+    return bytes;
 }
 
 SaveData DecodeSave(std::span<const std::uint8_t> bytes, std::vector<std::string>* issues) {
+    VerifyContainer(bytes);
     SaveData save;
     save.dataName.reset();  // a container without a name is not a save
     Ctx ctx;

@@ -33,14 +33,20 @@ struct SaveReadResult {
     From from = From::Nothing;
     std::unique_ptr<Server::User> user;   // null: no account in any readable file
     std::vector<std::string> setAside;    // damaged files moved aside (new paths)
+    std::vector<std::string> unreadable;  // files that exist but could not be read (where they are now)
     std::vector<std::string> issues;      // values that were out of range and left at defaults
+    // An unreadable file stayed at the save's path or the backup's (it could not be moved aside):
+    // nothing may be written there this run.
+    bool writesBlocked = false;
 };
 
 class FileSaveLoad final : public ISaveLoad {
 public:
     explicit FileSaveLoad(Account& account, std::string logicalName = kSaveName);
 
-    // Writes the account atomically (the previous file becomes the backup). Throws SaveError.
+    // Writes the account atomically. The previous file becomes the backup only when it reads
+    // cleanly (a damaged file never replaces a good backup). Throws SaveError, also when the
+    // load found a file that could not be read and had to be left in place.
     void Save() override;
     // Reads the save, or its backup when the save is missing or damaged; damaged files are moved
     // aside. Hands an account found to the account service and calls `onLoad` exactly once, also
@@ -52,10 +58,18 @@ public:
     static SaveReadResult Read(const std::string& logicalName, bool moveAside = true);
     const SaveReadResult& LastRead() const { return last_; }
 
+    // Writes a container's bytes (unscrambled) to the save `logicalName`, keeping the current file
+    // as the backup only when `currentIsClean` or it reads cleanly now. Throws SaveError.
+    static void WriteContainer(const std::string& logicalName, std::vector<std::uint8_t> bytes, bool currentIsClean = false);
+    // Whether the file at `path` holds a save container that passes every check.
+    static bool ReadsCleanly(const std::string& path);
+
 private:
     Account& account_;
     std::string name_;
     SaveReadResult last_;
+    bool currentClean_ = false;  // the file at the save's path is known to read cleanly
+    bool writesBlocked_ = false;
 };
 
 } // namespace wg

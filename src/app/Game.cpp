@@ -16,6 +16,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/FileIO.h"
+#include "account/Account.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/serial/Json.h"
@@ -74,9 +76,13 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     if (eng::Json account = AccountSummary(); !account.is_null()) s["account"] = std::move(account);
     s["audio"] = eng::audio::AudioService::Summary();
     s["wall_audio"] = eng::audio::AudioService::WallSummary();
-    std::ofstream out(file, std::ios::trunc);
-    out << s.dump(2) << "\n";
-    return static_cast<bool>(out);
+    s["save_failures"] = Account::Instance().SaveFailures();
+    // Written whole or not at all: a full disk is an error, never an empty summary.
+    const std::string text = s.dump(2) + "\n";
+    std::string error;
+    if (eng::WriteFileAtomic(file, text.data(), text.size(), &error)) return true;
+    eng::Console::Error(error);
+    return false;
 }
 
 } // namespace
@@ -89,6 +95,23 @@ int RunGame(int argc, char** argv) {
     eng::Application::SetResourcesPath(FindResources());
     std::string userDir = opt.userDir.empty() ? eng::AppHost::UserFolder() : opt.userDir;
     if (userDir.empty()) userDir = ".";
+    // One game per user folder: two would write the same files and the last writer would win.
+    // The lock is taken before anything in the folder is touched and held until the process ends.
+    static eng::FolderLock folderLock;
+    {
+        std::error_code ec;
+        std::filesystem::create_directories(userDir, ec);
+        std::string why;
+        switch (folderLock.Acquire(userDir, &why)) {
+        case eng::FolderLock::Result::Locked: break;
+        case eng::FolderLock::Result::InUse:
+            eng::Console::Error("The user folder " + userDir + " is in use by another Waveguard process; exiting");
+            return 1;
+        case eng::FolderLock::Result::Unavailable:
+            eng::Console::Warn("The user folder " + userDir + " cannot be locked (" + why + ")");
+            break;
+        }
+    }
     PrepareUserFolder(userDir);
     eng::Application::SetPersistentDataPath(userDir);
 

@@ -1,5 +1,6 @@
 #include "data/ContentCheck.h"
 
+#include <stdexcept>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -66,7 +67,9 @@ void LoadOne(ContentSet& set, const std::string& dir, const char* name, T& out) 
         return;
     }
     try {
-        eng::Json doc = eng::Json::parse(*text);
+        std::string why;
+        eng::Json doc = eng::ParseJson(*text, &why);
+        if (doc.is_discarded()) throw std::runtime_error(why);
         set.sources[name] = doc;
         eng::serial::ReadJsonData(*text, out, name);
     } catch (const eng::serial::DecodeError& e) {

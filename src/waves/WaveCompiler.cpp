@@ -1,5 +1,6 @@
 #include "waves/WaveCompiler.h"
 
+#include <limits>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -175,7 +176,13 @@ private:
         if (chapter != lastChapter_) stage_ = 1;
         lastChapter_ = chapter;
 
-        const std::int32_t id = m.eid - 10000;
+        // Computed wide: an Elite level id near the bottom of the int32 range has no stage id.
+        const std::int64_t wide = static_cast<std::int64_t>(m.eid) - 10000;
+        if (wide < std::numeric_limits<std::int32_t>::min()) {
+            out_.error = Where(chapter, entry) + "Elite level id " + std::to_string(m.eid) + " gives no stage id (out of range)";
+            return false;
+        }
+        const auto id = static_cast<std::int32_t>(wide);
         if (out_.groups.contains(id)) {
             out_.error = Where(chapter, entry) + "duplicate stage id " + std::to_string(id);
             return false;

@@ -95,3 +95,22 @@ TEST(SaveTool, BadInputIsRefusedAndWritesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SaveTool, ASaveWithInvalidUtf8DumpsAsTheGameReadsIt) {
+    const std::string dir = wgtest::TempDir("tool_utf8");
+    wgtest::UserFolder folder("tool_utf8");
+    auto u = wgtest::MakeState(5);
+    wg::Server::LinkData link;
+    link.linkData = std::string("id\xff\xfe", 4);
+    u->linkData = std::vector<wg::Server::LinkData>{link};
+    auto bytes = wg::EncodeContainer(u.get());
+    wg::FileStore::SetFileContents(wg::kSaveName, bytes);
+    ToolResult dump = Tool("dump --user-dir " + folder.Dir());
+    ASSERT_EQ(dump.exit, 0) << dump.out;
+    auto json = eng::Json::parse(dump.out);
+    EXPECT_EQ(json["data"]["linkData"][0]["linkData"], "id\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+} // namespace

@@ -175,9 +175,13 @@ TEST_F(RewardedAds, WrongTypeLateRewardsAndFailuresGrantNothing) {
 
     // A report that arrives after the screen is gone finds nobody.
     auto events = fake->Last().events;
+    // Leaving clears the pools, which may destroy the screen: it is held by a handle from here.
+    eng::Ref<eng::GameObject> shown(&screen->gameObject());
     screen->exitGame();
     Step(3);
-    eng::World::Destroy(&screen->gameObject());
+    if (eng::GameObject* still = shown.Get()) eng::World::Destroy(still);
+    screen = nullptr;
+    button = nullptr;
     Step(1);
     events.earned({"Resurrect", 1});
     Step(2);

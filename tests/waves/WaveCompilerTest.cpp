@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -630,4 +631,23 @@ TEST(WaveCompilerContent, ToolReportsDataErrorsAndMissingTablesWithExitCode1) {
     EXPECT_NE(out.find("Wave compilation: chapter 1 entry 1: Elite level 10001 missing in Levels and CombatConfig"),
               std::string::npos)
         << out;
+}
+
+TEST(WaveCompiler, AnEliteIdAtTheBottomOfTheRangeIsAnErrorNotAnOverflow) {
+    Tables t;
+    const int lowest = std::numeric_limits<std::int32_t>::min();
+    t.Level(1, true);
+    t.Level(lowest, true);
+    t.Entry(1, 1, 1, lowest);
+    WaveCompilation c = t.Compile();
+    EXPECT_FALSE(c.ok());
+    EXPECT_NE(c.error.find("Elite level id -2147483648 gives no stage id"), std::string::npos) << c.error;
+    // The highest id that still has one compiles.
+    Tables fits;
+    fits.Level(1, true);
+    fits.Level(lowest + 10000, true);
+    fits.Entry(1, 1, 1, lowest + 10000);
+    WaveCompilation ok = fits.Compile();
+    EXPECT_TRUE(ok.ok()) << ok.error;
+    EXPECT_NE(ok.groups.get(lowest), nullptr);
 }

@@ -15,6 +15,7 @@
 #include "account/SaveLoad.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/FileIO.h"
 #include "engine/serial/Errors.h"
 
 namespace {
@@ -39,16 +40,21 @@ int Dump() {
 }
 
 int Write(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::vector<std::uint8_t>> text;
+    try {
+        text = eng::ReadRegularFile(file, eng::kMaxTextBytes);
+    } catch (const eng::FileReadError& e) {
+        std::cerr << "waveguard-save: " << e.what() << "\n";
+        return 1;
+    }
+    if (!text) {
         std::cerr << "waveguard-save: cannot open " << file << "\n";
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    eng::Json json = eng::Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    std::string why;
+    eng::Json json = eng::ParseJson(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()), &why);
     if (json.is_discarded()) {
-        std::cerr << "waveguard-save: " << file << " is not valid JSON\n";
+        std::cerr << "waveguard-save: " << file << " is not valid JSON (" << why << ")\n";
         return 1;
     }
     std::vector<std::string> issues;
@@ -70,8 +76,7 @@ int Write(const std::string& file) {
         return 1;
     }
     try {
-        std::vector<std::uint8_t> bytes = wg::EncodeSave(save);
-        wg::FileStore::SetFileContents(wg::kSaveName, bytes);
+        wg::FileSaveLoad::WriteContainer(wg::kSaveName, wg::EncodeSave(save));
     } catch (const wg::SaveError& e) {
         std::cerr << "waveguard-save: " << e.what() << "\n";
         return 1;
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
     };
     CLI::App* path = app.add_subcommand("path", "print the save file's path");
     CLI::App* dump = app.add_subcommand("dump", "print the account as JSON");
-    CLI::App* write = app.add_subcommand("write", "write the save from a JSON file (the previous save becomes the backup)");
+    CLI::App* write = app.add_subcommand("write", "write the save from a JSON file (the previous save becomes the backup when it reads cleanly)");
     std::string file;
     write->add_option("FILE", file, "JSON in the form that dump prints")->required();
     for (CLI::App* cmd : {path, dump, write}) addUserDir(cmd);

@@ -54,8 +54,9 @@ int Build(const std::string& src, const std::string& outDir) {
         try {
             if (!bytes) throw eng::serial::DecodeError(in.string(), "", "cannot be read");
             std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-            eng::Json doc = eng::Json::parse(text.begin(), text.end(), nullptr, false);
-            if (doc.is_discarded()) throw eng::serial::DecodeError(std::string(codec.name), "", "is not valid JSON");
+            std::string why;
+            eng::Json doc = eng::ParseJson(text, &why);
+            if (doc.is_discarded()) throw eng::serial::DecodeError(std::string(codec.name), "", "is not valid JSON (" + why + ")");
             auto out = codec.fromJson(doc, codec.name);
             fs::path target = fs::path(outDir) / (std::string(codec.name) + (codec.jsonText ? ".json" : ".bytes"));
             if (!WriteIfChanged(target, out)) throw eng::serial::DecodeError(target.string(), "", "cannot be written");

@@ -18,8 +18,9 @@ public:
     }
 
     Json ParseDocument(std::string_view text) const {
-        Json doc = Json::parse(text, nullptr, false);
-        if (doc.is_discarded()) throw serial::DecodeError(source_, "", "is not valid JSON");
+        std::string why;
+        Json doc = ParseJson(text, &why);
+        if (doc.is_discarded()) throw serial::DecodeError(source_, "", "is not valid JSON (" + why + ")");
         if (!doc.is_object()) throw serial::DecodeError(source_, "", "is not a JSON object");
         return doc;
     }

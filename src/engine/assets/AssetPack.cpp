@@ -2,6 +2,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Console.h"
+#include "engine/serial/Bson.h"
 #include "engine/serial/Json.h"
 
 namespace eng {
@@ -21,6 +22,36 @@ std::optional<AssetKind> AssetKindFromName(std::string_view name) {
     if (name == "bytes") return AssetKind::Bytes;
     return std::nullopt;
 }
+
+namespace {
+
+// The ordinary tree builder, stopping the parse at a level deeper than `maxDepth`.
+class DepthLimitedDom : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    DepthLimitedDom(Json& root, int maxDepth) : json_sax_dom_parser(root, true), max_(maxDepth) {}
+    bool start_object(std::size_t n) { return Open() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return Open() && json_sax_dom_parser::start_array(n); }
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+    bool tooDeep = false;
+
+private:
+    bool Open() {
+        if (++depth_ <= max_) return true;
+        tooDeep = true;
+        return false;
+    }
+    int max_;
+    int depth_ = 0;
+};
+
+} // namespace
 
 std::vector<uint8_t> AssetPack::Build(const std::string& mainAsset, const std::vector<PackEntry>& entries) {
     Json doc = Json::object();
@@ -42,7 +73,16 @@ std::vector<uint8_t> AssetPack::Build(const std::string& mainAsset, const std::v
 std::shared_ptr<AssetPack> AssetPack::FromMemory(std::span<const uint8_t> bytes, const std::string& source) {
     Json doc;
     try {
-        doc = Json::from_bson(bytes.begin(), bytes.end());
+        // The BSON reader builds the tree recursively: the depth is checked on the document's own
+        // sizes first, and counted again as the reader opens each level (it walks the elements
+        // without the sizes, so the two views of damaged bytes can differ).
+        serial::CheckBsonDepth(bytes, kMaxJsonDepth);
+        DepthLimitedDom sax(doc, kMaxJsonDepth);
+        const bool ok = Json::sax_parse(bytes.begin(), bytes.end(), &sax, nlohmann::json::input_format_t::bson, true);
+        if (sax.tooDeep) throw PackError(source + ": not a resource pack (nests deeper than " + std::to_string(kMaxJsonDepth) + " levels)");
+        if (!ok || sax.is_errored()) throw PackError(source + ": not a resource pack (damaged BSON)");
+    } catch (const PackError&) {
+        throw;
     } catch (const std::exception& e) {
         throw PackError(source + ": not a resource pack (" + e.what() + ")");
     }

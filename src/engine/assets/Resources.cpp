@@ -8,17 +8,22 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/FileIO.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
 
 std::optional<std::string> ReadWholeFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return std::move(s).str();
+    std::optional<std::vector<uint8_t>> bytes;
+    try {
+        bytes = ReadRegularFile(file, kMaxTextBytes);
+    } catch (const FileReadError& e) {
+        Console::Error(e.what());
+        return std::nullopt;
+    }
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
 }
 
 bool Resources::IsSafePath(std::string_view path) {

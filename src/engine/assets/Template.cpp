@@ -1,6 +1,9 @@
 #include "engine/assets/Template.h"
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Console.h"
@@ -17,12 +20,36 @@ namespace {
 
 const char* TypeName(const Json& j) { return j.type_name(); }
 
+// Children nest no deeper than this: building, copying and writing a tree walk it recursively.
+constexpr int kMaxTemplateDepth = 64;
+
+// A number that an int field can take as it is: whole and in range. The range test comes before
+// any conversion, which would be undefined for a value out of range.
+bool IsInt(const Json& j) {
+    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (j.is_number_integer()) {
+        const auto v = j.get<std::int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    }
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    return d >= static_cast<double>(std::numeric_limits<int>::min()) && d <= static_cast<double>(std::numeric_limits<int>::max()) &&
+           d == std::trunc(d);
+}
+
+// A number a float field can take: finite and within the float range.
+bool IsFloat(const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 Vec3 ReadVec3(const Json& j, const std::string& source, const std::string& where, Vec3 def) {
     if (j.is_null()) return def;
     if (!j.is_array() || j.size() < 2 || j.size() > 3)
         Fail(source, where, std::string("expected an array of 2 or 3 numbers, found ") + TypeName(j));
     for (auto& v : j)
-        if (!v.is_number()) Fail(source, where, "expected numbers");
+        if (!IsFloat(v)) Fail(source, where, "expected finite numbers");
     return {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : def.z};
 }
 
@@ -37,9 +64,9 @@ public:
 
     void Field(const char* n, bool& v) override { Scalar(n, v, [](const Json& j) { return j.is_boolean(); }, "boolean"); }
     void Field(const char* n, int& v) override {
-        Scalar(n, v, [](const Json& j) { return j.is_number_integer() || (j.is_number_float() && j.get<double>() == static_cast<int>(j.get<double>())); }, "integer");
+        Scalar(n, v, [](const Json& j) { return IsInt(j); }, "integer");
     }
-    void Field(const char* n, float& v) override { Scalar(n, v, [](const Json& j) { return j.is_number(); }, "number"); }
+    void Field(const char* n, float& v) override { Scalar(n, v, [](const Json& j) { return IsFloat(j); }, "number"); }
     void Field(const char* n, std::string& v) override { Scalar(n, v, [](const Json& j) { return j.is_string(); }, "string"); }
     void Field(const char* n, Vec2& v) override {
         if (const Json* j = Get(n)) {
@@ -66,10 +93,10 @@ public:
         }
         if (!j->is_array() || (j->size() != 3 && j->size() != 4)) Fail(source_, Where(n), "expected a colour [r, g, b, a]");
         for (auto& c : *j)
-            if (!c.is_number()) Fail(source_, Where(n), "expected colour numbers");
+            if (!IsFloat(c)) Fail(source_, Where(n), "expected colour numbers");
         v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(), j->size() > 3 ? (*j)[3].get<float>() : 1.f};
     }
-    void Field(const char* n, std::vector<float>& v) override { List(n, v, [](const Json& j) { return j.is_number(); }); }
+    void Field(const char* n, std::vector<float>& v) override { List(n, v, [](const Json& j) { return IsFloat(j); }); }
     void Field(const char* n, std::vector<std::string>& v) override { List(n, v, [](const Json& j) { return j.is_string(); }); }
     void ObjectRef(const char* n, Ref<GameObject>& v) override {
         const Json* j = fields_.contains(n) ? &fields_.at(n) : nullptr;
@@ -165,7 +192,9 @@ private:
     GameObject* root_;
 };
 
-TemplateNode ParseNode(const Json& j, const std::string& source, const std::string& where) {
+TemplateNode ParseNode(const Json& j, const std::string& source, const std::string& where, int depth = 0) {
+    if (depth > kMaxTemplateDepth)
+        Fail(source, where, "objects nest deeper than " + std::to_string(kMaxTemplateDepth) + " levels");
     if (!j.is_object()) Fail(source, where, std::string("expected an object, found ") + TypeName(j));
     TemplateNode n;
     auto str = [&](const char* key, std::string& out) {
@@ -177,7 +206,8 @@ TemplateNode ParseNode(const Json& j, const std::string& source, const std::stri
     str("name", n.name);
     str("tag", n.tag);
     if (auto it = j.find("layer"); it != j.end()) {
-        if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31) Fail(source, where + ".layer", "expected a layer number 0-31");
+        if (!it->is_number_integer() || it->get<std::int64_t>() < 0 || it->get<std::int64_t>() > 31)
+            Fail(source, where + ".layer", "expected a layer number 0-31");
         n.layer = it->get<int>();
     }
     if (auto it = j.find("active"); it != j.end()) {
@@ -187,7 +217,7 @@ TemplateNode ParseNode(const Json& j, const std::string& source, const std::stri
     if (auto it = j.find("position"); it != j.end()) n.position = ReadVec3(*it, source, where + ".position", {});
     if (auto it = j.find("scale"); it != j.end()) n.scale = ReadVec3(*it, source, where + ".scale", {1, 1, 1});
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (!it->is_number()) Fail(source, where + ".rotation", "expected a number");
+        if (!IsFloat(*it)) Fail(source, where + ".rotation", "expected a finite number");
         n.rotation = it->get<float>();
     }
     if (auto it = j.find("components"); it != j.end()) {
@@ -215,7 +245,8 @@ TemplateNode ParseNode(const Json& j, const std::string& source, const std::stri
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) Fail(source, where + ".children", "expected an array");
         for (size_t i = 0; i < it->size(); ++i)
-            n.children.push_back(ParseNode((*it)[i], source, where + (where.empty() ? "" : ".") + "children[" + std::to_string(i) + "]"));
+            n.children.push_back(
+                ParseNode((*it)[i], source, where + (where.empty() ? "" : ".") + "children[" + std::to_string(i) + "]", depth + 1));
     }
     return n;
 }
@@ -329,8 +360,9 @@ TemplateNode Capture(GameObject& o, GameObject& root) {
 } // namespace
 
 std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& source) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) Fail(source, "", "not valid JSON");
+    std::string why;
+    Json j = ParseJson(text, &why);
+    if (j.is_discarded()) Fail(source, "", "not valid JSON (" + why + ")");
     return FromJson(j, source);
 }
 

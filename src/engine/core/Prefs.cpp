@@ -1,12 +1,16 @@
 #include "engine/core/Prefs.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/Application.h"
 #include "engine/core/Console.h"
+#include "engine/core/FileIO.h"
 #include "engine/serial/Json.h"
 
 namespace eng {
@@ -20,18 +24,34 @@ Store& S() {
     static Store s;
     return s;
 }
+// A preferences file that cannot be used is moved aside (kept for a look, never deleted) and the
+// game starts with the defaults.
+void SetAside(const std::string& path, const std::string& why) {
+    std::string aside = SetFileAside(path, "corrupt");
+    if (aside.empty())
+        Console::Error("Preferences file " + path + " " + why + "; starting with defaults (it could not be moved aside)");
+    else
+        Console::Error("Preferences file " + path + " " + why + "; moved aside to " + aside + ", starting with defaults");
+}
+
 Json& Doc() {
     Store& s = S();
     if (!s.loaded) {
         s.loaded = true;
         s.doc = Json::object();
-        std::ifstream in(Prefs::FilePath(), std::ios::binary);
-        if (in) {
-            std::stringstream text;
-            text << in.rdbuf();
-            Json parsed = Json::parse(text.str(), nullptr, false);
-            if (parsed.is_object()) s.doc = std::move(parsed);
-            else Console::Warn("Preferences file " + Prefs::FilePath() + " is not a JSON object; starting with defaults");
+        const std::string path = Prefs::FilePath();
+        std::optional<std::vector<std::uint8_t>> bytes;
+        try {
+            bytes = ReadRegularFile(path, kMaxTextBytes);
+        } catch (const FileReadError& e) {
+            SetAside(path, std::string("cannot be read (") + e.what() + ")");
+        }
+        if (bytes) {
+            std::string why;
+            Json parsed = ParseJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
+            if (parsed.is_discarded()) SetAside(path, "is not valid JSON (" + why + ")");
+            else if (!parsed.is_object()) SetAside(path, "is not a JSON object");
+            else s.doc = std::move(parsed);
         }
     }
     return s.doc;
@@ -63,24 +83,12 @@ void Prefs::DeleteKey(std::string_view key) { Doc().erase(std::string(key)); }
 void Prefs::DeleteAll() { Doc() = Json::object(); }
 
 bool Prefs::Save() {
-    std::string path = FilePath();
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            Console::Warn("Cannot write preferences to " + path);
-            return false;
-        }
-        out << Doc().dump(2) << '\n';
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        Console::Warn("Cannot write preferences to " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
+    const std::string path = FilePath();
+    const std::string text = Doc().dump(2) + "\n";
+    std::string error;
+    if (WriteFileAtomic(path, text.data(), text.size(), &error)) return true;
+    Console::Warn("Cannot write preferences to " + path + ": " + error);
+    return false;
 }
 
 void Prefs::Reload() { S().loaded = false; }

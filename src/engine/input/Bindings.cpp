@@ -41,8 +41,10 @@ std::optional<BindingTable> BindingTable::FromJsonText(std::string_view text, st
         if (error) *error = std::move(msg);
         return std::nullopt;
     };
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("binding table: not a JSON object");
+    std::string why;
+    Json doc = ParseJson(text, &why);
+    if (doc.is_discarded()) return fail("binding table: not a JSON object (" + why + ")");
+    if (!doc.is_object()) return fail("binding table: not a JSON object");
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kTableVersion)
         return fail("binding table: unsupported version");
     if (!doc.contains("commands") || !doc["commands"].is_array()) return fail("binding table: no \"commands\" list");
@@ -142,8 +144,10 @@ std::optional<BindingTable> BindingTable::WithOverrides(const BindingTable& base
         if (error) *error = "stored controls: " + std::move(msg);
         return std::nullopt;
     };
-    Json doc = Json::parse(overrides, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("not a JSON object");
+    std::string why;
+    Json doc = ParseJson(overrides, &why);
+    if (doc.is_discarded()) return fail("not a JSON object (" + why + ")");
+    if (!doc.is_object()) return fail("not a JSON object");
     if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kTableVersion)
         return fail("unsupported version");
     if (!doc.contains("inputs") || !doc["inputs"].is_object()) return fail("no \"inputs\" object");

@@ -284,8 +284,10 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
         if (error) *error = std::move(msg);
         return nullptr;
     };
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return fail("input actions: not a JSON object");
+    std::string why;
+    Json doc = ParseJson(text, &why);
+    if (doc.is_discarded()) return fail("input actions: not a JSON object (" + why + ")");
+    if (!doc.is_object()) return fail("input actions: not a JSON object");
     auto asset = std::make_unique<InputActionAsset>();
     asset->name_ = Str(doc, "name");
     if (doc.contains("controlSchemes") && doc["controlSchemes"].is_array())

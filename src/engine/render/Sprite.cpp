@@ -22,7 +22,7 @@ bool EndsWith(const std::string& s, std::string_view end) {
 void ReadMeta(Sprite& s, const std::string& metaFile, std::string& imagePath, Rect& rect) {
     auto text = ReadWholeFile(metaFile);
     if (!text) return;
-    Json j = Json::parse(*text, nullptr, false);
+    Json j = ParseJson(*text);
     if (!j.is_object()) {
         Console::Error(metaFile + ": not a JSON object; using the image's defaults");
         return;

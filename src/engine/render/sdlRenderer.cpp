@@ -17,6 +17,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
+#include "engine/core/FileIO.h"
 
 namespace eng {
 
@@ -609,9 +610,38 @@ public:
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), width_, height_, 32, width_ * 4,
                                                             SDL_PIXELFORMAT_RGBA32);
         if (!s) return false;
-        bool ok = IMG_SavePNG(s, file.c_str()) == 0;
-        if (!ok) Console::Error("Cannot write " + file + ": " + IMG_GetError());
+        // The PNG is made in memory and then written whole (synced, renamed into place), so a
+        // full disk gives an error and no half file.
+        std::vector<uint8_t> png;
+        SDL_RWops* rw = SDL_AllocRW();
+        bool ok = rw != nullptr;
+        if (rw) {
+            rw->hidden.unknown.data1 = &png;
+            rw->write = [](SDL_RWops* ctx, const void* ptr, size_t size, size_t num) -> size_t {
+                auto* out = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+                const auto* b = static_cast<const uint8_t*>(ptr);
+                out->insert(out->end(), b, b + size * num);
+                return num;
+            };
+            rw->size = [](SDL_RWops* ctx) -> Sint64 {
+                return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+            };
+            rw->seek = [](SDL_RWops* ctx, Sint64, int) -> Sint64 {
+                return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1)->size());
+            };
+            rw->close = [](SDL_RWops* ctx) -> int {
+                SDL_FreeRW(ctx);
+                return 0;
+            };
+            ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+            if (!ok) Console::Error("Cannot write " + file + ": " + IMG_GetError());
+        }
         SDL_FreeSurface(s);
+        std::string error;
+        if (ok && !WriteFileAtomic(file, png.data(), png.size(), &error)) {
+            Console::Error(error);
+            ok = false;
+        }
         return ok;
     }
 

@@ -85,12 +85,28 @@ std::string_view BsonCursor::Utf8() const {
     return s ? std::string_view(s, len) : std::string_view();
 }
 
+std::size_t BsonCursor::Offset() const { return It(iter_)->off; }
+
 BsonCursor BsonCursor::Child() const {
     BsonCursor c;
     auto* child = new (c.iter_) bson_iter_t;
     if (!bson_iter_recurse(It(iter_), child)) detail::ThrowDetail("is truncated or corrupt");
     return c;
 }
+
+namespace {
+
+void CheckDepth(const BsonCursor& doc, int depth, int maxDepth) {
+    if (depth > maxDepth) detail::ThrowDetail("nests deeper than " + std::to_string(maxDepth) + " levels");
+    BsonCursor it = doc;
+    while (it.Next()) {
+        if (it.Type() == BsonType::Document || it.Type() == BsonType::Array) CheckDepth(it.Child(), depth + 1, maxDepth);
+    }
+}
+
+} // namespace
+
+void CheckBsonDepth(std::span<const std::uint8_t> bytes, int maxDepth) { CheckDepth(BsonCursor::Open(bytes), 1, maxDepth); }
 
 namespace detail {
 
@@ -101,7 +117,8 @@ void ThrowType(BsonType got, std::string_view expected) {
 void ThrowRange(double value, std::string_view expected) {
     char buf[64];
     std::string text;
-    if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value > -1e18 && value < 1e18) {
+    // The range test comes first: converting infinity or NaN to an integer is undefined.
+    if (value > -1e18 && value < 1e18 && value == static_cast<double>(static_cast<std::int64_t>(value))) {
         text = std::to_string(static_cast<std::int64_t>(value));
     } else {
         auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);

@@ -27,6 +27,7 @@
 //   WriteBsonData(data)                 bytes of a root document {"data": data}
 //   Scramble(bytes)                     XOR every byte with kScrambleByte (Scramble.h)
 // `source` is the name errors carry (a table resource path or a file name).
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -90,11 +91,18 @@ public:
     std::string_view Utf8() const;
     // A cursor over the embedded document or array of the current element.
     BsonCursor Child() const;
+    // Byte offset of the current element from the start of the document the cursor walks.
+    std::size_t Offset() const;
 
 private:
     // Storage for libbson's iterator, which asks for 128-byte alignment.
     alignas(128) unsigned char iter_[128];
 };
+
+// Throws DecodeError when documents and arrays in `bytes` nest deeper than `maxDepth` (the root
+// is depth 1) or the bytes are not a whole document. Readers that build a tree recursively (the
+// resource pack reader) check this first, so a hostile file cannot overflow the stack.
+void CheckBsonDepth(std::span<const std::uint8_t> bytes, int maxDepth);
 
 // Builds one document; begin/end pairs nest.
 class BsonWriter {
@@ -221,7 +229,15 @@ void ReadValue(const BsonCursor& c, T& out) {
         out = ReadInteger<T>(c);
     } else if constexpr (std::is_floating_point_v<T>) {
         switch (c.Type()) {
-        case BsonType::Double: out = static_cast<T>(c.Double()); break;
+        case BsonType::Double: {
+            const double d = c.Double();
+            // Infinity, NaN or a value beyond the property's range would make every sum it enters
+            // infinite or NaN (an endless battle); it is refused like any other value out of range.
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                ThrowRange(d, "a finite number");
+            out = static_cast<T>(d);
+            break;
+        }
         case BsonType::Int32: out = static_cast<T>(c.Int32()); break;
         case BsonType::Int64: out = static_cast<T>(c.Int64()); break;
         default: ThrowType(c.Type(), "double");

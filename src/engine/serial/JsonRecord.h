@@ -162,7 +162,12 @@ void ReadValue(const Json& j, T& out) {
         out = ReadInteger<T>(j);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (!j.is_number()) ThrowType(j, "double");
-        out = static_cast<T>(j.get<double>());
+        const double d = j.get<double>();
+        // A number too large for the property (1e400 reads as infinity) would make every sum it
+        // enters infinite or NaN; it is refused like any other value out of range.
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            ThrowValue(j, "a finite number");
+        out = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (j.is_string()) {
             out = j.get_ref<const std::string&>();
@@ -281,18 +286,9 @@ void FromJson(const Json& j, T& out, std::string_view source) {
 // object, or a missing "data" throw DecodeError naming `source`.
 template <class T>
 void ReadJsonData(std::string_view text, T& data, std::string_view source) {
-    Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (root.is_discarded()) {
-        // Parse again with exceptions on, only to get the parser's position text.
-        std::string why = "is not valid JSON";
-        try {
-            Json again = Json::parse(text.begin(), text.end());
-            (void)again;
-        } catch (const std::exception& e) {
-            why += std::string(" (") + e.what() + ")";
-        }
-        throw DecodeError(std::string(source), "", why);
-    }
+    std::string why;
+    Json root = ParseJson(text, &why);
+    if (root.is_discarded()) throw DecodeError(std::string(source), "", "is not valid JSON (" + why + ")");
     if (!root.is_object()) throw DecodeError(std::string(source), "", "has a root of type " + std::string(jdetail::JsonTypeName(root)) + ", expected object");
     auto it = root.find("data");
     if (it == root.end()) throw DecodeError(std::string(source), "", "has no element 'data'");
