@@ -117,8 +117,12 @@ void InstallScreenHooks() {
         if (!ObjectPoolManager::Take("UI/Prefabs/", name)) Debug::LogError("No screen " + name);
     };
     if (!Account::Instance().Hooks.quickTip) Account::Instance().Hooks.quickTip = [](const std::string& text) { UITip::ShowFast(text); };
-    if (GameMaster* gm = GameMaster::gm.Get())
+    // The battle master takes its place as `gm` only when it starts, after the hooks are in; the
+    // notices wait on its object either way.
+    for (GameMaster* gm : eng::World::FindObjectsOfType<GameMaster>()) {
         if (!gm->gameObject().GetComponent<PendingNotices>()) gm->gameObject().AddComponent<PendingNotices>();
+        break;
+    }
 }
 
 } // namespace wg

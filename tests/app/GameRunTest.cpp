@@ -85,3 +85,33 @@ TEST(GameRun, SameSeedGivesTheSameSummary) {
     }
     EXPECT_EQ(Slurp(dir + "/s0.json"), Slurp(dir + "/s1.json"));
 }
+
+// A save damaged between two runs: the next start sets it aside and tells the player on screen, not
+// only in the log.
+TEST(GameRun, DamagedSaveAtStartIsToldOnScreen) {
+    const std::string dir = wgtest::TempDir("damaged");
+    const std::string user = dir + "/user";
+    ASSERT_EQ(RunGame("--headless --frames 120 --user-dir " + user).code, 0);
+    std::filesystem::path save;
+    for (auto& e : std::filesystem::directory_iterator(user))
+        if (e.path().extension() == ".ddd") save = e.path();
+    ASSERT_FALSE(save.empty());
+    {
+        std::fstream f(save, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(0, std::ios::end);
+        const auto middle = static_cast<std::streamoff>(f.tellg()) / 2;
+        f.seekg(middle);
+        char c = 0;
+        f.read(&c, 1);
+        f.seekp(middle);
+        c = static_cast<char>(c ^ 0x55);
+        f.write(&c, 1);
+    }
+    std::filesystem::remove_all(user + "/log");
+    wgtest::RunResult r = RunGame("--headless --frames 200 --user-dir " + user);
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::string log;
+    for (auto& e : std::filesystem::directory_iterator(user + "/log")) log += Slurp(e.path());
+    EXPECT_NE(log.find("moved aside"), std::string::npos) << log;
+    EXPECT_NE(log.find("Save notice: Your save was damaged and has been set aside"), std::string::npos) << log;
+}
