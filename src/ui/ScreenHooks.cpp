@@ -26,6 +26,9 @@ bool screensUp = false;
 
 std::string Words(const SaveNotice& n) {
     const SaveNoticeText t = TextFor(n);
+    // A save set aside or kept is named by its file (the fault itself is in the log); a failed write
+    // by the system's reason, with the file below it.
+    if (t.dialog) return Fill(wg::Words(t.key, t.english), "\n<size=70%>" + (n.path.empty() ? n.reason : n.path));
     std::string s = Fill(wg::Words(t.key, t.english), n.reason.empty() ? std::string("?") : n.reason);
     if (!n.path.empty() && n.kind != SaveNotice::Kind::WriteRecovered) s += "\n<size=70%>" + n.path;
     return s;

@@ -377,7 +377,7 @@ TEST_F(Screens, SaveNoticesWaitForTheScreensAndThenShow) {
     UIDialog* d = UIDialog::Open();
     ASSERT_NE(d, nullptr);
     EXPECT_NE(d->text->text().find("set aside"), std::string::npos) << d->text->text();
-    EXPECT_NE(d->text->text().find("checksum mismatch"), std::string::npos);
+    EXPECT_NE(d->text->text().find("/tmp/x/save.dat"), std::string::npos) << "the file set aside is named";
     d->btnOk->onClick.Invoke();
 
     // Once up, a failed write goes to the notice log with its reason, and so does its recovery.
