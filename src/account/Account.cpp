@@ -9,6 +9,7 @@
 #include "account/FileStore.h"
 #include "account/SaveCodec.h"
 #include "account/SaveNotice.h"
+#include "runtime/Words.h"
 #include "engine/core/Prefs.h"
 #include "engine/serial/Errors.h"
 #include "runtime/Debug.h"
@@ -315,7 +316,7 @@ bool Account::AddGem(std::int32_t amount) {
     VerifyAmount("gem", Data->gem, Data->gemCount, saved_.gem);
     const std::int64_t next = static_cast<std::int64_t>(Data->gem) + amount;
     if (next < 0) {
-        ShowTip("No enough <sprite name=\"Icon_Gem\">");
+        ShowTip(Words("KEY.TipNoGem", "No enough <sprite name=\"Icon_Gem\">"));
         return false;
     }
     Data->gem = SaturateInt32(next);
@@ -331,7 +332,7 @@ bool Account::AddGold(std::int32_t amount) {
     VerifyAmount("gold", Data->money, Data->moneyCount, saved_.money);
     const std::int64_t next = SaturatingAdd(Data->money, amount);
     if (next < 0) {
-        ShowTip("No enough <sprite name=\"Icon_Coin\">");
+        ShowTip(Words("KEY.TipNoCoin", "No enough <sprite name=\"Icon_Coin\">"));
         return false;
     }
     Data->money = next;
@@ -347,7 +348,7 @@ bool Account::AddRune(std::int32_t amount) {
     VerifyAmount("rune", Data->rune, Data->runeCount, saved_.rune);
     const std::int64_t next = static_cast<std::int64_t>(Data->rune) + amount;
     if (next < 0) {
-        ShowTip("No enough <sprite name=\"Rune\">");
+        ShowTip(Words("KEY.TipNoRune", "No enough <sprite name=\"Rune\">"));
         return false;
     }
     Data->rune = SaturateInt32(next);

@@ -434,10 +434,12 @@ bool GameMaster::StartBattle() {
     Account& account = Account::Instance();
     const std::int64_t bread = account.Data && account.Data->vitality ? account.Data->vitality->current : 0;
     if (bread < cost) {
-        ShowTooltip("Not enough bread <sprite name=\"Icon_Bread\">");
-        const std::string text = "Not enough <sprite name=\"Icon_Bread\">\r\nDo you want to spent <sprite name=\"Icon_Gem\">" +
-                                 std::to_string(kBreadGemPrice) + " to get <sprite name=\"Icon_Bread\">" +
-                                 std::to_string(kBreadBought) + "?";
+        ShowTooltip(Words("KEY.TipNotEnoughBread", "Not enough bread <sprite name=\"Icon_Bread\">"));
+        std::string text = Fill(Words("KEY.BreadBuyQuestion",
+                                      "Not enough <sprite name=\"Icon_Bread\">\r\nDo you want to spent <sprite name=\"Icon_Gem\">{0} to get "
+                                      "<sprite name=\"Icon_Bread\">{1}?"),
+                                std::to_string(kBreadGemPrice));
+        if (auto at = text.find("{1}"); at != std::string::npos) text.replace(at, 3, std::to_string(kBreadBought));
         if (BattleScreens::confirm) BattleScreens::confirm(text, [] {
             if (GameMaster* g = gm.Get()) g->BuyBread();
         });

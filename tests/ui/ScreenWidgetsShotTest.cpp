@@ -114,6 +114,10 @@ TEST_P(WidgetShots, BreadPurchaseDialog) {
     UIDialog* d = UIDialog::Open();
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->btnCancel->transform().Find("Label")->gameObject().GetComponent<eng::Label>()->text(), German() ? "Abbrechen" : "Cancel");
+    // The question itself is in the player's language, with the prices filled in.
+    const std::string question = d->text->text();
+    EXPECT_NE(question.find(German() ? "Möchtest du" : "Do you want to spent"), std::string::npos) << question;
+    EXPECT_EQ(question.find("{"), std::string::npos) << question;
     Shot("dialog-bread");
     d->btnCancel->onClick.Invoke();
 }

@@ -101,6 +101,12 @@ SCREENS = {
     "KEY.UnlockNow": ("Unlock now {0}", "Jetzt freischalten {0}"),
     "KEY.TipBreadFull": ("Your bread is full.", "Dein Brot ist voll."),
     "KEY.TipUnlockFirst": ("Unlock this hero first", "Schalte diesen Helden zuerst frei"),
+    "KEY.TipNotEnoughBread": ('Not enough bread <sprite name="Icon_Bread">', 'Nicht genug Brot <sprite name="Icon_Bread">'),
+    "KEY.BreadBuyQuestion": ('Not enough <sprite name="Icon_Bread">\\nDo you want to spent <sprite name="Icon_Gem">{0} to get <sprite name="Icon_Bread">{1}?',
+                             'Nicht genug <sprite name="Icon_Bread">\\nMöchtest du <sprite name="Icon_Gem">{0} ausgeben, um <sprite name="Icon_Bread">{1} zu bekommen?'),
+    "KEY.TipNoGem": ('No enough <sprite name="Icon_Gem">', 'Nicht genug <sprite name="Icon_Gem">'),
+    "KEY.TipNoCoin": ('No enough <sprite name="Icon_Coin">', 'Nicht genug <sprite name="Icon_Coin">'),
+    "KEY.TipNoRune": ('No enough <sprite name="Rune">', 'Nicht genug <sprite name="Rune">'),
 }
 
 # The currency bar, the bread, the dialog, the tooltips, the options screen and the save notices.
