@@ -107,11 +107,12 @@ void InstallScreenHooks() {
     if (!BattleScreens::hidePopups) BattleScreens::hidePopups = [] { PopupWidow::HideAll(); };
     if (!BattleScreens::open) BattleScreens::open = [](const std::string& name) {
         if (name == "UIOptions") {
-            // Escape opens the options and closes them: a second request closes the open screen,
-            // and the Escape that just closed it opens nothing.
-            if (UIOptions::ClosedByEscapeFrame() == eng::Time::frameCount()) return;
-            // A dialog over the options answers the key itself.
-            if (UIDialog::Open()) return;
+            // The menu key between battles: it answers an open dialog first ("Cancel"), closes
+            // the options when they show, and opens them otherwise.
+            if (UIDialog* d = UIDialog::Open()) {
+                d->PressCancel();
+                return;
+            }
             if (UIOptions* o = OpenOptions()) {
                 o->Close();
                 return;

@@ -14,8 +14,6 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/render/GraphicsQuality.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
@@ -32,7 +30,6 @@
 namespace wg {
 
 namespace {
-std::uint64_t escapeFrame = 0;
 
 // Each language by its own name.
 constexpr std::pair<const char*, const char*> kNativeNames[] = {
@@ -84,8 +81,6 @@ std::string UIOptions::QualityName(int level) {
     const std::string name = eng::GraphicsQuality::Name(level);
     return Words("KEY.Quality" + name, name);
 }
-
-std::uint64_t UIOptions::ClosedByEscapeFrame() { return escapeFrame; }
 
 void UIOptions::Start() {
     if (!cameraF.Get())
@@ -218,18 +213,6 @@ void UIOptions::Quit() {
 }
 
 void UIOptions::Close() { ObjectPoolManager::Unspawn(&ScreenRoot(*this)); }
-
-void UIOptions::Update() {
-    if (!eng::Input::GetKeyDown(eng::Key::Escape)) return;
-    // A dialog over the options answers Escape itself.
-    // Either way this Escape is used up: the menu key's open request of the same frame does nothing.
-    escapeFrame = eng::Time::frameCount();
-    if (UIDialog* d = UIDialog::Open()) {
-        d->PressCancel();
-        return;
-    }
-    Close();
-}
 
 void UIOptions::Fields(eng::FieldVisitor& v) {
     v.Field("cameraModeText", cameraModeText);

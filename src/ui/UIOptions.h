@@ -71,15 +71,12 @@ public:
     void SignIn(bool isOn);
     void Quit();
     void Close();
-    // The frame Escape last closed an options screen (an Escape that also opens it is ignored).
-    static std::uint64_t ClosedByEscapeFrame();
 
     // Writes every control from the stored settings.
     void Refresh();
 
     void Start() override;
     void OnEnable() override;
-    void Update() override;
     void Fields(eng::FieldVisitor& v) override;
 
 private:
