@@ -85,8 +85,8 @@ void VitalityCounter::updVit(std::int64_t amount) {
     if (tooltipShown) {
         tooltipText_ = Words("KEY.BreadTooltip", "Bread. Used to participate in battles.");
         tooltipText_ += "<align=\"left\"><size=80%>\r\n" + Words("KEY.BreadNextIncome", "Next income in") + " " +
-                        Local::FormatSecondToTime(next, 3) + "\r\n" + Words("KEY.BreadFullIn", "Full in") + " " +
-                        Local::FormatSecondToTime(full, 3);
+                        Local::FormatDuration(next, 3) + "\r\n" + Words("KEY.BreadFullIn", "Full in") + " " +
+                        Local::FormatDuration(full, 3);
         if (onTooltip) onTooltip(tooltipText_);
     }
     // The reminder follows every change below the cap, not only while the explanation is open, so

@@ -205,26 +205,49 @@ int32_t Local::GetDayOfWeek() {
     return (static_cast<int32_t>(std::ceil(x)) + 3) % 7;
 }
 
-std::string Local::FormatSecondToTime(int64_t seconds, int32_t section) {
+namespace {
+// Counts down days, hours, minutes and seconds, at most `section` of them, dropping hours and
+// minutes that are nought below an hour and below a minute.
+std::string Sections(int64_t seconds, int32_t section, const std::string (&unit)[4], const char* gap) {
     std::string text;
     int64_t r = seconds;
     if (seconds >= 86400 && section >= 1) {
-        text += D(seconds / 86400) + "D ";
+        text += D(seconds / 86400) + unit[0] + gap;
         --section;
         r = seconds % 86400;
     }
     bool isShort = seconds < 86400 && r < 3600;
     if (section > 0 && !isShort) {
-        text += D(r / 3600) + "H ";
+        text += D(r / 3600) + unit[1] + gap;
         --section;
         r %= 3600;
     }
     if (section > 0 && (!isShort || r > 59)) {
-        text += D(r / 60) + "M ";
+        text += D(r / 60) + unit[2] + gap;
         --section;
         r %= 60;
     }
-    if (section >= 1) text += D(r) + "S";
+    if (section >= 1) text += D(r) + unit[3];
+    return text;
+}
+} // namespace
+
+std::string Local::FormatSecondToTime(int64_t seconds, int32_t section) {
+    static const std::string units[4] = {"D", "H", "M", "S"};
+    return Sections(seconds, section, units, " ");
+}
+
+std::string Local::FormatDuration(int64_t seconds, int32_t section) {
+    // Before the language is loaded (tools, tests) the English letters stand in.
+    static const char* const keys[4] = {"KEY.2182", "KEY.2183", "KEY.2184", "KEY.2185"};
+    static const char* const english[4] = {"d", "h", "m", "s"};
+    std::string units[4];
+    for (int i = 0; i < 4; ++i) {
+        units[i] = Text(keys[i]);
+        if (units[i].empty() || units[i] == keys[i]) units[i] = english[i];
+    }
+    std::string text = Sections(seconds, section, units, " ");
+    while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
 

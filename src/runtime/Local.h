@@ -70,6 +70,8 @@ public:
     static int32_t GetDayOfWeek();
 
     static std::string FormatSecondToTime(int64_t seconds, int32_t section);
+    // The same count in the player's language ("1h 2m 5s", "1Std 2Min 5Sek"), for what is shown.
+    static std::string FormatDuration(int64_t seconds, int32_t section);
     static std::string FormatTime(int64_t seconds, int32_t section, bool colon);
     static std::string FormatTimeWithHour(int64_t seconds, int32_t section, bool colon);
     static std::string FormatTimeColon(int64_t days, int64_t hours, int64_t minutes, int64_t seconds, int32_t section);

@@ -153,8 +153,8 @@ void UICurrency::Fields(eng::FieldVisitor& v) {
 
 std::string UIBread::Compose(const std::string& counterText, std::int64_t next, std::int64_t full, bool atCap) {
     if (atCap) return counterText;
-    return counterText + "\n<size=62%>" + Fill(Words("KEY.BreadNextShort", "next in {0}"), Local::FormatSecondToTime(std::max<std::int64_t>(next, 0), 3)) +
-           "\n" + Fill(Words("KEY.BreadFullShort", "full in {0}"), Local::FormatSecondToTime(std::max<std::int64_t>(full, 0), 3));
+    return counterText + "\n<size=62%>" + Fill(Words("KEY.BreadNextShort", "next in {0}"), Local::FormatDuration(std::max<std::int64_t>(next, 0), 3)) +
+           "\n" + Fill(Words("KEY.BreadFullShort", "full in {0}"), Local::FormatDuration(std::max<std::int64_t>(full, 0), 3));
 }
 
 void UIBread::Refresh() {

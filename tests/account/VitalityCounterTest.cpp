@@ -147,7 +147,7 @@ TEST_F(BreadTest, ExplanationAndReminderWhilePressed) {
     EXPECT_EQ(c.CounterText(), "<sprite name=\"Icon_Bread\">58/60");
     c.OnPointerDown();
     EXPECT_EQ(c.TooltipText(),
-              "Bread. Used to participate in battles.<align=\"left\"><size=80%>\r\nNext income in 1M 40S\r\nFull in 7M 40S");
+              "Bread. Used to participate in battles.<align=\"left\"><size=80%>\r\nNext income in 1m 40s\r\nFull in 7m 40s");
     const auto* n = notes.Find(wg::platform::kGameNotificationId);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->title, "Lets fight!");
@@ -155,7 +155,7 @@ TEST_F(BreadTest, ExplanationAndReminderWhilePressed) {
     EXPECT_EQ(n->fireTime, wg::platform::Clock::time_point(std::chrono::milliseconds(kNow + 460 * kSec)));
 
     RunSeconds(30);  // refreshed every second while held
-    EXPECT_NE(c.TooltipText().find("Next income in 1M 10S"), std::string::npos);
+    EXPECT_NE(c.TooltipText().find("Next income in 1m 10s"), std::string::npos);
     c.OnPointerUp();  // the regeneration timer restarts from the remaining 70 s
     RunSeconds(69);
     EXPECT_EQ(Bread(), 58);

@@ -157,6 +157,10 @@ TEST_F(Manager, DurationTextsComeFromTheLoadedLanguage) {
     m.LoadDict();
     EXPECT_EQ(Local::FormatTimeChar(1, 2, 3, 4, 4), "1T 2Std 3Min 4Sek");
     EXPECT_EQ(Local::FormatTimeChar(0, 0, 3, 4, 4), " 3Min 4Sek");
+    // What the bread counter shows: the same sections as the fixed-letter form, in German units.
+    EXPECT_EQ(Local::FormatDuration(359, 3), "5Min 59Sek");
+    EXPECT_EQ(Local::FormatDuration(90005, 3), "1T 1Std 0Min");
+    EXPECT_EQ(Local::FormatDuration(59, 3), "59Sek");
 }
 
 TEST_F(Manager, MissingEnglishFileLeavesKeysShowingThemselves) {

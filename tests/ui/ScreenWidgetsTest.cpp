@@ -73,11 +73,11 @@ TEST(BreadText, ShowsNextAndFullBelowTheCapAndOnlyTheCounterAtIt) {
     const std::string counter = "<sprite name=\"Icon_Bread\">58/60";
     const std::string below = UIBread::Compose(counter, 100, 460, false);
     EXPECT_NE(below.find(counter), std::string::npos);
-    EXPECT_NE(below.find(Local::FormatSecondToTime(100, 3)), std::string::npos);
-    EXPECT_NE(below.find(Local::FormatSecondToTime(460, 3)), std::string::npos);
+    EXPECT_NE(below.find(Local::FormatDuration(100, 3)), std::string::npos);
+    EXPECT_NE(below.find(Local::FormatDuration(460, 3)), std::string::npos);
     EXPECT_EQ(UIBread::Compose(counter, 100, 460, true), counter);
     // An interval that already ran out shows no negative time.
-    EXPECT_NE(UIBread::Compose(counter, -5, 300, false).find(Local::FormatSecondToTime(0, 3)), std::string::npos);
+    EXPECT_NE(UIBread::Compose(counter, -5, 300, false).find(Local::FormatDuration(0, 3)), std::string::npos);
 }
 
 // ---- in the main scene
@@ -181,10 +181,10 @@ TEST_F(Screens, BreadShowsTheCounterAndItsTimesEverySecond) {
     EXPECT_NE(first.find(std::to_string(account().Data->vitality->current) + "/" + std::to_string(account().GetMaxVitality())),
               std::string::npos)
         << first;
-    EXPECT_NE(first.find(Local::FormatSecondToTime(counter->TimeTillNextIncome(), 3)), std::string::npos) << first;
+    EXPECT_NE(first.find(Local::FormatDuration(counter->TimeTillNextIncome(), 3)), std::string::npos) << first;
     Step(61);  // a second of the game clock later the countdown moved on
     EXPECT_NE(bread->text->text(), first);
-    EXPECT_NE(bread->text->text().find(Local::FormatSecondToTime(counter->TimeTillNextIncome(), 3)), std::string::npos);
+    EXPECT_NE(bread->text->text().find(Local::FormatDuration(counter->TimeTillNextIncome(), 3)), std::string::npos);
     Local::SetClock({});
 }
 
