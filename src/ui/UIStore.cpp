@@ -1,11 +1,14 @@
 #include "ui/UIStore.h"
 
+#include <algorithm>
+
 #include "battle/Store.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/Purchases.h"
 #include "runtime/Debug.h"
 #include "runtime/LocalizationManager.h"
@@ -59,6 +62,11 @@ UIStore* UIStore::Open() {
 
 void UIStore::Awake() {
     UICurrency::AddTo(gameObject());
+    {
+        eng::GameObject* a = Child(transform(), Pack(0));
+        eng::GameObject* b = Child(transform(), Pack(1));
+        if (a && b) packSpacing_ = b->GetComponent<eng::RectTransform>()->anchoredPosition.x - a->GetComponent<eng::RectTransform>()->anchoredPosition.x;
+    }
     eng::Ref<UIStore> self(this);
     eng::Transform& root = transform();
     for (int i = 0; i < static_cast<int>(Store::kOffers.size()); ++i)
@@ -98,11 +106,14 @@ void UIStore::Refresh() {
         Debug::LogWarning("Store: the catalogue has " + std::to_string(catalog.products.size()) + " products; the first " +
                           std::to_string(slots) + " are shown");
     packIds_.clear();
+    const int shown = std::min(slots, static_cast<int>(catalog.products.size()));
     for (int i = 0; i < slots; ++i) {
         eng::GameObject* slot = Child(root, Pack(i));
-        const bool used = i < static_cast<int>(catalog.products.size());
+        const bool used = i < shown;
         slot->SetActive(used);
         if (!used) continue;
+        // The shown packs stand centred in the row, as far apart as the template sets them.
+        if (auto* r = slot->GetComponent<eng::RectTransform>()) r->anchoredPosition.x = (i - (shown - 1) / 2.f) * packSpacing_;
         const platform::Product& p = catalog.products[static_cast<std::size_t>(i)];
         packIds_.push_back(p.id);
         std::int64_t gems = 0;

@@ -39,6 +39,7 @@ public:
 
 private:
     std::vector<std::string> packIds_;
+    float packSpacing_ = 330;
 };
 
 void RegisterStoreScreens();

@@ -84,10 +84,10 @@ def offer(i, icon):
 def pack(i):
     x = -495 + i * 330
     return node("Pack%d" % i, [rt((x, 0), (300, 270)), image("UI/Hud/Panel", sliced=True)], [
-        node("Icon", [rt((0, -14), (72, 72), (0.5, 1)), image("UI/Sprites/Icon_Gem")]),
-        node("Name", [rt((0, -92), (284, 52), (0.5, 1)), label("", 32, GOLD, bold=True, best_fit=18), by_code()]),
-        node("Gems", [rt((0, -146), (284, 40), (0.5, 1)), label("", 30, PALE, best_fit=18), by_code()]),
-        button("Buy", (0, 14), (230, 78), (0.5, 0), "", 32, pivot=(0.5, 0)),
+        node("Icon", [rt((0, -12), (62, 62), (0.5, 1)), image("UI/Sprites/Icon_Gem")]),
+        node("Name", [rt((0, -78), (284, 46), (0.5, 1)), label("", 32, GOLD, bold=True, best_fit=18), by_code()]),
+        node("Gems", [rt((0, -126), (284, 38), (0.5, 1)), label("", 30, PALE, best_fit=18), by_code()]),
+        button("Buy", (0, 14), (230, 72), (0.5, 0), "", 32, pivot=(0.5, 0)),
     ])
 
 
