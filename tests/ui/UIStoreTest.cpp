@@ -18,6 +18,7 @@
 #include "platform/Purchases.h"
 #include "runtime/Local.h"
 #include "ui/ScreenHooks.h"
+#include "ui/UIBattleResult.h"
 #include "ui/UIChapterSelector.h"
 #include "ui/UICurrency.h"
 #include "ui/UIDialog.h"
@@ -146,7 +147,29 @@ TEST_F(StoreScreen, TheBarsAddButtonsOpenTheStoreByATap) {
     eng::GameObject* selector = engine.Find("UIChapterSelector");
     ASSERT_NE(selector, nullptr);
     Tap(BarOf(*selector), "Bar/Gem/Add");
-    EXPECT_NE(StoreShown(), nullptr);
+    eng::GameObject* store = StoreShown();
+    ASSERT_NE(store, nullptr);
+    // It opens above the selector: a tap on its exchange reaches it, not the selector beneath.
+    Tap(*store, "Window/Offers/Offer0/Buy");
+    EXPECT_NE(DialogShown(), nullptr);
+}
+
+TEST_F(StoreScreen, TheResultScreensBarOpensTheStoreAboveIt) {
+    BuildPlayer(1250);
+    SetBread(50);
+    gm().SetBattleStage(*DataManager::Instance().Waves().get(7), 1);
+    ASSERT_TRUE(gm().StartBattle());
+    Step(5);
+    gm().enemySpawner->WaveCompleted();
+    ASSERT_TRUE(StepUntil([] { return eng::World::FindObjectOfType<UIBattleResult>() != nullptr; }, 300));
+    Step(30);
+    host.Frame();
+    UIBattleResult* result = eng::World::FindObjectOfType<UIBattleResult>();
+    Tap(BarOf(result->gameObject()), "Bar/Coin/Add");
+    eng::GameObject* store = StoreShown();
+    ASSERT_NE(store, nullptr);
+    Tap(*store, "Window/Offers/Offer5/Buy");
+    EXPECT_NE(DialogShown(), nullptr) << "the store's buttons answer above the result screen";
 }
 
 TEST_F(StoreScreen, ItListsTheExchangesAndThePacksOfTheCatalogue) {

@@ -106,8 +106,9 @@ def store():
     ])
     # The close button's "X" needs no key.
     window["children"][-1]["children"][0]["components"] = [rt(stretch=True), label("X", 44, INK, bold=True)]
+    # Above the chapter selector and the result screen (150), whose currency bars open it too.
     return node("UIStore", [
-        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 70},
+        {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 190},
         rt(stretch=True),
         {"type": "PopupWidow"},
         {"type": "UIStore"},
