@@ -30,6 +30,7 @@
 #include "engine/input/Input.h"
 #include "input/UIJoystick.h"
 #include "platform/Notifications.h"
+#include "platform/Purchases.h"
 #include "runtime/Debug.h"
 #include "runtime/Words.h"
 #include "runtime/LocalizationManager.h"
@@ -164,6 +165,7 @@ void GameMaster::Start() {
 
 // The menu key: Escape, or a gamepad's Start.
 void GameMaster::Update() {
+    TakePurchaseReports();
     if (eng::Input::GetKeyDown(eng::Key::Escape) || eng::Input::GetGamepadButtonDown(eng::GamepadButton::Start)) MenuKey();
 }
 
@@ -782,6 +784,46 @@ void GameMaster::ShowStarUpgrade() {
         return;
     }
     OpenScreen("UIStarUpgrade");
+}
+
+// ---- purchases ---------------------------------------------------------------------------------
+
+void GameMaster::IAPBuyProduct(const platform::Product& product) {
+    Debug::Log("Purchased product: " + Words(product.descriptionKey, product.id));
+    for (const platform::ProductPayout& p : product.payouts) {
+        if (p.type != platform::PayoutType::Currency || p.subtype != "gem") continue;
+        // A quantity that is no whole number of gems an account can hold is a catalogue fault:
+        // it is reported and credits nothing, rather than charging or wrapping around.
+        if (!(p.quantity >= 1) || p.quantity > static_cast<double>(INT32_MAX)) {
+            Debug::LogError("Product " + product.id + ": gem payout " + std::to_string(p.quantity) + " is not credited");
+            continue;
+        }
+        IAPBuyGem(static_cast<std::int32_t>(p.quantity));
+    }
+}
+
+void GameMaster::IAPBuyGem(std::int32_t amount) {
+    Debug::Log("Purchased gems: " + std::to_string(amount));
+    Account& account = Account::Instance();
+    account.AddGem(amount);
+    account.Save();
+}
+
+void GameMaster::TakePurchaseReports() {
+    platform::IPurchases& service = platform::Purchases();
+    service.Drain([&service](const platform::PurchaseReport& r) {
+        if (r.kind == platform::PurchaseReport::Kind::Failed) {
+            Debug::Log("Purchase of " + r.productId + " failed: " + r.reason);
+            ShowTooltip(Words("KEY.StorePurchaseFailed", "The purchase did not go through."));
+            return;
+        }
+        const platform::Product* product = service.Catalog().Find(r.productId);
+        if (!product) {
+            Debug::LogError("Purchase of " + r.productId + " completed, but the catalogue has no such product; nothing is credited");
+            return;
+        }
+        IAPBuyProduct(*product);
+    });
 }
 
 void GameMaster::NotificationChannelRegister() { platform::NotificationChannelRegister(platform::Notifications()); }

@@ -39,6 +39,10 @@ class Transform;
 
 namespace wg {
 
+namespace platform {
+struct Product;
+} // namespace platform
+
 class Account;
 class Camera2DFollow;
 class CameraShake;
@@ -149,6 +153,13 @@ public:
     void BuyTrophy(std::shared_ptr<Hero> hero, int slot, eng::Ref<eng::GameObject> fire);
     void PromoteHero(std::shared_ptr<Hero> hero, std::vector<eng::Ref<eng::GameObject>> trophies);
     void PromoteHeroStars();
+
+    // ---- purchases (the in-app purchase service reports, the battle master credits)
+    // A completed purchase: logs it and credits each currency payout of subtype "gem".
+    static void IAPBuyProduct(const platform::Product& product);
+    static void IAPBuyGem(std::int32_t amount);
+    // Takes the purchase reports queued since the last frame; runs every frame on the main thread.
+    static void TakePurchaseReports();
 
     // ---- hero records
     static Common::Hero CreateHero(std::int32_t tid, std::int32_t rank, std::int32_t level, std::int32_t stars);

@@ -15,6 +15,7 @@
 #include "runtime/Words.h"
 #include "ui/UIDialog.h"
 #include "ui/UIOptions.h"
+#include "ui/UIStore.h"
 #include "ui/UIToolTip.h"
 
 namespace wg {
@@ -118,6 +119,8 @@ void InstallScreenHooks() {
                 return;
             }
         }
+        // The store opens once: its own currency bar's add buttons leave it as it is.
+        if (name == "UIStore" && UIStore::Open()) return;
         if (!ObjectPoolManager::Take("UI/Prefabs/", name)) Debug::LogError("No screen " + name);
     };
     if (!Account::Instance().Hooks.quickTip) Account::Instance().Hooks.quickTip = [](const std::string& text) { UITip::ShowFast(text); };

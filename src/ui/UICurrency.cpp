@@ -14,6 +14,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "runtime/Debug.h"
 #include "runtime/Local.h"
@@ -92,6 +93,17 @@ void UICurrency::InitCurrency() {
         set(runes, acc.Data->rune);
     }
     Write();
+}
+
+void UICurrency::OpenStore() {
+    if (GameMaster* g = GameMaster::gm.Get()) g->ShowStore();
+    else Debug::LogWarning("No battle master to open the store");
+}
+
+void UICurrency::Awake() {
+    for (const char* path : {"Bar/Gem/Add", "Bar/Coin/Add"})
+        if (eng::Transform* t = transform().Find(path))
+            if (auto* b = t->gameObject().GetComponent<eng::Button>()) b->onClick.AddListener([] { OpenStore(); });
 }
 
 void UICurrency::Start() {

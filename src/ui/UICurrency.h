@@ -66,6 +66,10 @@ public:
     // Advances the three counts by `dt` real seconds and writes the texts.
     void Advance(float dt);
 
+    // The add buttons beside the gems and the coins (Bar/Gem/Add, Bar/Coin/Add) open the store.
+    static void OpenStore();
+
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

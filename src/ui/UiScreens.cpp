@@ -14,6 +14,7 @@
 #include "ui/UINextStage.h"
 #include "ui/UIEquip.h"
 #include "ui/UICurrency.h"
+#include "ui/UIStore.h"
 #include "ui/UIDialog.h"
 #include "ui/UIOptions.h"
 #include "ui/UIToolTip.h"
@@ -40,6 +41,7 @@ void RegisterUiScreens() {
     RegisterDialog();
     RegisterCurrencyBar();
     RegisterOptions();
+    RegisterStoreScreens();
 }
 
 } // namespace wg

@@ -176,6 +176,34 @@ HERO_SCREENS = {
     "KEY.StarNext": ("Next star", "Nächster Stern"),
     "KEY.StarMaxed": ("Maxed", "Maximum"),
 }
+# The store: its exchanges and gem packs, the purchase questions, and the desktop's test purchase.
+STORE = {
+    "KEY.StoreTitle": ("Store", "Shop"),
+    "KEY.StoreExchange": ("Exchange gems", "Edelsteine tauschen"),
+    "KEY.StorePacks": ("Gem packs", "Edelsteinpakete"),
+    "KEY.StoreNoPacks": ("No gem packs are on offer.", "Keine Edelsteinpakete im Angebot."),
+    "KEY.StoreDigitGroup": (",", "."),
+    "KEY.StoreGoldQuestion": ('Do you really want to spent <sprite name="Icon_Gem">{0} to get <sprite name="Icon_Coin">{1}?',
+                              'Möchtest du wirklich <sprite name="Icon_Gem">{0} ausgeben, um <sprite name="Icon_Coin">{1} zu bekommen?'),
+    "KEY.StoreRuneQuestion": ('Do you really want to spent <sprite name="Icon_Gem">{0} to get <sprite name="Rune">{1}?',
+                              'Möchtest du wirklich <sprite name="Icon_Gem">{0} ausgeben, um <sprite name="Rune">{1} zu bekommen?'),
+    "KEY.StorePurchaseFailed": ("The purchase did not go through.", "Der Kauf wurde nicht abgeschlossen."),
+    "KEY.StorePackHandful": ("Handful of gems", "Handvoll Edelsteine"),
+    "KEY.StorePackHandfulInfo": ("A handful of 100 gems", "Eine Handvoll mit 100 Edelsteinen"),
+    "KEY.StorePackPouch": ("Pouch of gems", "Beutel Edelsteine"),
+    "KEY.StorePackPouchInfo": ("A pouch of 550 gems", "Ein Beutel mit 550 Edelsteinen"),
+    "KEY.StorePackChest": ("Chest of gems", "Truhe voller Edelsteine"),
+    "KEY.StorePackChestInfo": ("A chest of 1200 gems", "Eine Truhe mit 1200 Edelsteinen"),
+    "KEY.StorePackHoard": ("Dragon's hoard", "Drachenhort"),
+    "KEY.StorePackHoardInfo": ("A dragon's hoard of 6500 gems", "Ein Drachenhort mit 6500 Edelsteinen"),
+    "KEY.TestPurchaseBanner": ("TEST PURCHASE", "TESTKAUF"),
+    "KEY.TestPurchaseNote": ("No money is charged: this desktop build only pretends to buy.",
+                             "Es wird kein Geld abgebucht: Diese Desktop-Version tut nur so, als würde sie kaufen."),
+    "KEY.TestPurchaseProduct": ('{0}: <sprite name="Icon_Gem">{1} for {2}', '{0}: <sprite name="Icon_Gem">{1} für {2}'),
+    "KEY.TestPurchaseHint": ("Choose how this test purchase ends.", "Wähle, wie dieser Testkauf endet."),
+    "KEY.TestPurchaseComplete": ("Complete", "Abschließen"),
+    "KEY.TestPurchaseFail": ("Fail", "Fehlschlagen"),
+}
 PLACES = [("Gate", "Tor"), ("Meadow", "Wiese"), ("Ford", "Furt"), ("Mill", "Mühle"), ("Orchard", "Obstgarten"),
           ("Bridge", "Brücke"), ("Watchtower", "Wachturm")]
 CHAPTERS = [("Border", "Grenzland"), ("Marsh", "Sumpf"), ("Highland", "Hochland"), ("Ashwood", "Aschwald"),
@@ -204,6 +232,7 @@ def main():
     entries.update(ROLES)
     entries.update(GEAR)
     entries.update(HERO_SCREENS)
+    entries.update(STORE)
     entries.update(stages())
     for code, col in (("en-US", 0), ("de-DE", 1)):
         with open(os.path.join(OUT, code + ".txt"), "w", encoding="utf-8", newline="\n") as f:
