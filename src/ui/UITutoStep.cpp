@@ -1,5 +1,6 @@
 #include "ui/UITutoStep.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/ComponentRegistry.h"
@@ -37,10 +38,10 @@ UITutoStep* UITutoStep::Showing() {
 }
 
 UITutoStep::Anchors UITutoStep::TextAnchors(eng::Vec2 anchored) {
-    Anchors a{{0.1f, 0.5f}, {0.9f, 0.9f}};
-    if (anchored.y + 50 > 150) a = {{0.1f, 0.1f}, {0.9f, 0.5f}};
-    if (anchored.x < 100) a = {{0.5f, 0.1f}, {0.9f, 0.9f}};
-    if (anchored.x > 300) a = {{0.1f, 0.1f}, {0.5f, 0.9f}};
+    Anchors a{{0.1f, 0.5f}, {0.9f, 0.9f}, {0.5f, 1}};
+    if (anchored.y + 50 > 150) a = {{0.1f, 0.1f}, {0.9f, 0.5f}, {0.5f, 0}};
+    if (anchored.x < 100) a = {{0.5f, 0.1f}, {0.9f, 0.9f}, {1, 0.5f}};
+    if (anchored.x > 300) a = {{0.1f, 0.1f}, {0.5f, 0.9f}, {0, 0.5f}};
     return a;
 }
 
@@ -61,7 +62,9 @@ void UITutoStep::Init(const std::string& t, std::function<void()> onOK, eng::Vec
     if (m && canvas) {
         const eng::CanvasPlacement p = canvas->Placement();
         const eng::Rect area = canvas->CanvasRect();
-        const eng::Vec2 units{(target.x - p.origin.x) / p.sx, (target.y - p.origin.y) / p.sy};
+        // On whole pixels, so that the veil's pieces meet without a seam.
+        const eng::Vec2 at{std::round(target.x), std::round(target.y)};
+        const eng::Vec2 units{(at.x - p.origin.x) / p.sx, (at.y - p.origin.y) / p.sy};
         m->anchorMin = m->anchorMax = {0.5f, 0.5f};
         m->anchoredPosition = {units.x - area.w * 0.5f, units.y - area.h * 0.5f};
     }
@@ -69,8 +72,11 @@ void UITutoStep::Init(const std::string& t, std::function<void()> onOK, eng::Vec
         const Anchors a = TextAnchors(m ? m->anchoredPosition : eng::Vec2{});
         box->anchorMin = a.min;
         box->anchorMax = a.max;
+        box->pivot = a.pivot;
         box->anchoredPosition = {};
-        box->sizeDelta = {};
+        // The box keeps its own size at the far side of its anchors.
+        const eng::Rect area = canvas ? canvas->CanvasRect() : eng::Rect{0, 0, 1920, 1080};
+        box->sizeDelta = {kBoxSize.x - (a.max.x - a.min.x) * area.w, kBoxSize.y - (a.max.y - a.min.y) * area.h};
         const eng::Rect r = box->CanvasRect();
         char buf[128];
         std::snprintf(buf, sizeof buf, "Tuto text box (x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.w, r.h);

@@ -27,8 +27,10 @@ public:
     eng::Ref<eng::RectTransform> mask;
     eng::Ref<eng::Button> btnOk;
 
+    // The text box's anchors, and the side of them it keeps to (its pivot): the side away from
+    // the spotlight.
     struct Anchors {
-        eng::Vec2 min, max;
+        eng::Vec2 min, max, pivot;
         bool operator==(const Anchors&) const = default;
     };
 
@@ -43,6 +45,8 @@ public:
     // units from the screen's centre): the upper part by default, the lower part under a high
     // spotlight, the right half beside one at the left, the left half beside one at the right.
     static Anchors TextAnchors(eng::Vec2 anchored);
+    // The size of the box inside its anchors (canvas units).
+    static constexpr eng::Vec2 kBoxSize{760, 330};
 
     // Back to the pool; the game goes on.
     void Close();

@@ -90,8 +90,8 @@ TEST(TutorialRules, StepKeysAndWhereAStoredStepResumes) {
 
 TEST(TutorialRules, TheTextBoxKeepsAwayFromTheSpotlight) {
     using A = UITutoStep::Anchors;
-    const A upper{{0.1f, 0.5f}, {0.9f, 0.9f}}, lower{{0.1f, 0.1f}, {0.9f, 0.5f}};
-    const A right{{0.5f, 0.1f}, {0.9f, 0.9f}}, left{{0.1f, 0.1f}, {0.5f, 0.9f}};
+    const A upper{{0.1f, 0.5f}, {0.9f, 0.9f}, {0.5f, 1}}, lower{{0.1f, 0.1f}, {0.9f, 0.5f}, {0.5f, 0}};
+    const A right{{0.5f, 0.1f}, {0.9f, 0.9f}, {1, 0.5f}}, left{{0.1f, 0.1f}, {0.5f, 0.9f}, {0, 0.5f}};
     struct Case {
         eng::Vec2 mask;
         A box;
