@@ -187,7 +187,7 @@ TUTORIAL = {
                          "Feinde kommen von beiden Seiten. Ein Pfeil am Bildschirmrand warnt dich vor ihnen."),
     "KEY.Tutorial0040": ("Drag the stick to move your hero.", "Ziehe den Stick, um deinen Helden zu bewegen."),
     "KEY.Tutorial0050": ("Tap here to attack. Hold it for three seconds and your hero keeps on attacking.",
-                         "Tippe hier, um anzugreifen. Hältst du drei Sekunden lang gedrückt, greift dein Held von selbst weiter an."),
+                         "Tippe hier, um anzugreifen. Hältst du drei Sekunden gedrückt, greift dein Held von selbst weiter an."),
     "KEY.Tutorial0060": ("Your ultimate: once its ring is full, unleash it for a mighty blow!",
                          "Deine Ultimative: Sobald ihr Ring voll ist, entfessle sie für einen gewaltigen Schlag!"),
     "KEY.Tutorial0070": ("Skills hit harder than an attack, then need time to recharge. And look: a friend comes to help!",
