@@ -12,6 +12,10 @@
 #include "battle/GameMaster.h"
 #include "ui/UIDialog.h"
 #include "battle/StageProgress.h"
+#include "battle/TutorialManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/UITutoStep.h"
 #include "camera/Tiling.h"
 #include "combat/Role.h"
 #include "data/DataManager.h"
@@ -93,6 +97,28 @@ bool Press(eng::GameObject* root, const char* path) {
     return true;
 }
 
+// The tutorial is followed as a player follows it: a tip on screen is answered with a tap on the
+// middle of its OK (once nothing covers the button there), and the battle is not started past the
+// first tip while the preparation screen opens. True while the tutorial leads.
+bool FollowTutorial() {
+    if (UITutoStep* tip = UITutoStep::Showing()) {
+        eng::Button* ok = tip->btnOk.Get();
+        const auto* rect = ok ? ok->gameObject().GetComponent<eng::RectTransform>() : nullptr;
+        if (!rect) return false;
+        const eng::Vec2 at = rect->ScreenRect().Center();
+        eng::GameObject* hit = eng::EventSystem::Raycast(at);
+        for (const eng::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->Parent())
+            if (&t->gameObject() == &ok->gameObject()) {
+                eng::EventSystem::PointerDown(eng::EventSystem::kMousePointer, at);
+                eng::EventSystem::PointerUp(eng::EventSystem::kMousePointer, at);
+                break;
+            }
+        return true;
+    }
+    const TutorialManager* tutorial = eng::World::FindObjectOfType<TutorialManager>();
+    return tutorial && tutorial->AwaitsFirstTip();
+}
+
 class AutoplayDriver : public eng::Component {
 public:
     void Start() override {
@@ -113,6 +139,7 @@ public:
     void Update() override {
         GameMaster* gm = GameMaster::gm.Get();
         if (!gm) return;
+        if (FollowTutorial()) return;
         // The scene is searched only where the thing looked for can be: the wheel in a battle,
         // the patch notes between battles.
         if (gm->InBattle() && !pendingResult_) PickPowerUp();

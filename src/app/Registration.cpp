@@ -3,6 +3,7 @@
 #include "account/AccountComponents.h"
 #include "battle/GameMaster.h"
 #include "battle/ProgressionComponents.h"
+#include "battle/TutorialManager.h"
 #include "camera/CameraComponents.h"
 #include "combat/CombatComponents.h"
 #include "engine/anim/Animator.h"
@@ -42,6 +43,7 @@ void RegisterAllComponents() {
     RegisterWaveComponents();
     RegisterBattleComponents();
     RegisterProgressionComponents();
+    RegisterTutorial();
     InstallWaveCompiler();
 }
 

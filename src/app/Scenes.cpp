@@ -2,6 +2,7 @@
 
 #include "account/VitalityCounter.h"
 #include "battle/GameMaster.h"
+#include "battle/TutorialManager.h"
 #include "camera/Camera2DFollow.h"
 #include "camera/CameraShake.h"
 #include "engine/assets/Resources.h"
@@ -92,6 +93,8 @@ void BuildMain() {
     if (battle) gm->uiBattle = eng::Ref<UIBattle>(battle->GetComponent<UIBattle>());
     if (prepare) gm->uiPrepare = eng::Ref<UIPrepare>(prepare->GetComponent<UIPrepare>());
     gm->autoBattle = autoBattle;
+    // The tutorial of a new player; it removes itself once it is done or not needed.
+    eng::World::Create("Tutorial")->AddComponent<TutorialManager>();
     InstallScreenHooks();
     if (onMainBuilt) onMainBuilt(*gm);
 }

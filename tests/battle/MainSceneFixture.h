@@ -46,6 +46,8 @@ class BattleMaster : public ::testing::Test {
 protected:
     // Runs before the main scene is built: shape the account and the preferences here.
     std::function<void(Server::User&)> prepareAccount;
+    // The new account has been through the tutorial unless a test wants its tips.
+    bool tutorial = false;
 
     void Build() {
         ASSERT_TRUE(LoadTablesNow());
@@ -58,6 +60,7 @@ protected:
             prepareAccount(*a.Data);
             a.ReplaceData(std::move(a.Data));
         }
+        if (!tutorial) eng::Prefs::SetInt("Tutorial", 100);
         RegisterScenes(engine);
         BattleScreens::confirm = [this](const std::string& text, std::function<void()> ok) {
             ++dialogs;

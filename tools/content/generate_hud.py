@@ -269,6 +269,11 @@ def localized(key):
 BY_CODE = {"type": "LocalizedLabel", "byCode": True}
 
 
+# An empty object over its parent, named as the tutorial looks for it: its spotlight goes there.
+def tuto_marker(name):
+    return node(name, rt(None, (0, 0), (0, 0), stretch=FULL))
+
+
 def bar(name, pos, size, fill_color, icon, text_size):
     return node(name, rt((0, 1), pos, size, (0, 1)), image("UI/Hud/BarFrame", imageType="Sliced"), children=[
         node("Fill", rt(None, (34, 0), (-84, -16), stretch=FULL),
@@ -278,7 +283,7 @@ def bar(name, pos, size, fill_color, icon, text_size):
     ])
 
 
-def skill_button(name, command, pos, size, key, cooldown=False, energy=False, auto=False):
+def skill_button(name, command, pos, size, key, cooldown=False, energy=False, auto=False, tuto=None):
     comps = [rt((1, 0), pos, (size, size)), image("UI/Hud/ButtonRing", raycast=True),
              {"type": "OnScreenButton", "command": command}]
     path = f"Joystick/{name}"
@@ -299,6 +304,8 @@ def skill_button(name, command, pos, size, key, cooldown=False, energy=False, au
             node("Text", rt(None, (0, 0), (0, 0), stretch=FULL), label("AUTO", 24), localized("KEY.HudAuto"))], active=False))
     children.append(node("Key", rt((1, 0), (-8, 8), (46, 46), (1, 0)), image("UI/Hud/Panel", "#ffffff", imageType="Sliced"), children=[
         node("Text", rt(None, (0, 0), (0, 0), stretch=FULL), label(key, 26, "#fff3cf"))]))
+    if tuto:
+        children.append(tuto_marker(tuto))
     return node(name, *comps, children=children)
 
 
@@ -317,10 +324,12 @@ def battle_screen():
             node("Base", rt((0, 0), (250, 240), (250, 250)), image("UI/Hud/StickBase", "#ffffffa0")),
             node("Knob", rt((0, 0), (250, 240), (116, 116)), image("UI/Hud/StickKnob", "#ffffffa0")),
         ]),
-        skill_button("Attack", "attack", (-200, 190), 230, "V", auto=True),
+        # The tutorial names the buttons as a gamepad's face buttons: A attacks, Y is the second
+        # skill, B the ultimate.
+        skill_button("Attack", "attack", (-200, 190), 230, "V", auto=True, tuto="A"),
         skill_button("Skill1", "skill1", (-455, 128), 160, "C", cooldown=True),
-        skill_button("Skill2", "skill2", (-420, 358), 160, "X", cooldown=True),
-        skill_button("Ult", "ultimate", (-196, 446), 168, "Z", energy=True),
+        skill_button("Skill2", "skill2", (-420, 358), 160, "X", cooldown=True, tuto="Y"),
+        skill_button("Ult", "ultimate", (-196, 446), 168, "Z", energy=True, tuto="B"),
     ])
     combo = node("Combo", rt((1, 1), (-250, -150), (300, 190), (0.5, 1)), image("UI/Hud/Panel", "#ffffff00", imageType="Sliced"),
                  {"type": "Animator", "controller": "UI/Battle/Combo"},
@@ -332,7 +341,8 @@ def battle_screen():
         bar("Health", (110, -34), (540, 60), "#e8384a", "UI/Hud/Heart", 30),
         bar("Power", (110, -112), (420, 46), "#e8901a", "UI/Hud/Bolt", 26),
         node("Enemies", rt((0.5, 1), (0, -30), (250, 76), (0.5, 1)), image("UI/Hud/Panel", imageType="Sliced"), children=[
-            node("Count", rt(None, (0, 0), (0, 0), stretch=FULL), label("", 44, "#fff3cf"), BY_CODE)]),
+            node("Count", rt(None, (0, 0), (0, 0), stretch=FULL), label("", 44, "#fff3cf"), BY_CODE),
+            tuto_marker("EnemiesInfoText")]),
         # The pause button (mouse and touch); Escape and a gamepad's Start do the same.
         node("Pause", rt((1, 1), (-28, -28), (110, 110), (1, 1)), image("UI/Hud/Pause", raycast=True, preserveAspect=True),
              {"type": "Button", "onClick": ["UIBattle:UIBattle.pauseGame"]}),

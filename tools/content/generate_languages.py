@@ -204,6 +204,29 @@ STORE = {
     "KEY.TestPurchaseComplete": ("Complete", "Abschließen"),
     "KEY.TestPurchaseFail": ("Fail", "Fehlschlagen"),
 }
+# The tutorial's tips (one a step, "KEY.Tutorial" and the step in four digits), each about the
+# object its spotlight is on.
+TUTORIAL = {
+    "KEY.Tutorial0010": ("Welcome, warden! The gate is under attack. Tap Fight! to defend it.",
+                         "Willkommen, Wächter! Das Tor wird angegriffen. Tippe auf „Kämpfen!“, um es zu verteidigen."),
+    "KEY.Tutorial0020": ("This counts the enemies still to come. Defeat them all to win the stage.",
+                         "Hier siehst du, wie viele Feinde noch kommen. Besiege alle, um die Stufe zu gewinnen."),
+    "KEY.Tutorial0030": ("Enemies come from both sides. An arrow at the edge of the screen warns you of them.",
+                         "Feinde kommen von beiden Seiten. Ein Pfeil am Bildschirmrand warnt dich vor ihnen."),
+    "KEY.Tutorial0040": ("Drag the stick to move your hero.", "Ziehe den Stick, um deinen Helden zu bewegen."),
+    "KEY.Tutorial0050": ("Tap here to attack. Hold it for three seconds and your hero keeps on attacking.",
+                         "Tippe hier, um anzugreifen. Hältst du drei Sekunden gedrückt, greift dein Held von selbst weiter an."),
+    "KEY.Tutorial0060": ("Your ultimate: once its ring is full, unleash it for a mighty blow!",
+                         "Deine Ultimative: Sobald ihr Ring voll ist, entfessle sie für einen gewaltigen Schlag!"),
+    "KEY.Tutorial0070": ("Skills hit harder than an attack, then need time to recharge. And look: a friend comes to help!",
+                         "Fertigkeiten treffen härter als ein Angriff und müssen sich danach aufladen. Und sieh nur: Ein Freund eilt dir zu Hilfe!"),
+    "KEY.Tutorial0080": ("Your friend fights on his own. Together you hold the line!",
+                         "Dein Freund kämpft von selbst. Gemeinsam haltet ihr die Stellung!"),
+    "KEY.Tutorial0090": ('The next stage begins. <sprite name="Icon_Gem"> Gems buy bread and promotions; if you are short, here are 50 to start with!',
+                         'Die nächste Stufe beginnt. Mit <sprite name="Icon_Gem"> Edelsteinen kaufst du Brot und Beförderungen; bist du knapp, bekommst du 50 für den Anfang!'),
+    "KEY.Tutorial0100": ("That is all you need to know. Defend the realm, warden!",
+                         "Mehr musst du nicht wissen. Verteidige das Reich, Wächter!"),
+}
 PLACES = [("Gate", "Tor"), ("Meadow", "Wiese"), ("Ford", "Furt"), ("Mill", "Mühle"), ("Orchard", "Obstgarten"),
           ("Bridge", "Brücke"), ("Watchtower", "Wachturm")]
 CHAPTERS = [("Border", "Grenzland"), ("Marsh", "Sumpf"), ("Highland", "Hochland"), ("Ashwood", "Aschwald"),
@@ -234,6 +257,7 @@ def main():
     entries.update(HERO_SCREENS)
     entries.update(STORE)
     entries.update(stages())
+    entries.update(TUTORIAL)
     for code, col in (("en-US", 0), ("de-DE", 1)):
         with open(os.path.join(OUT, code + ".txt"), "w", encoding="utf-8", newline="\n") as f:
             for key, texts in entries.items():
