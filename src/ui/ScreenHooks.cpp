@@ -75,6 +75,24 @@ SaveNoticeText TextFor(const SaveNotice& notice) {
             return {true, "KEY.SaveDamagedSetAside", "Your save was damaged and has been set aside: {0}"};
         case SaveNotice::Kind::UnreadableKept:
             return {true, "KEY.SaveUnreadableKept", "Your save cannot be read and is kept untouched: {0}"};
+        case SaveNotice::Kind::CloudUnavailable:
+            return {true, "KEY.SaveCloudUnavailable",
+                    "The cloud save cannot be reached, so this device's save is played. The cloud copy stays as it is "
+                    "until you save or load it in the options: {0}"};
+        case SaveNotice::Kind::CloudUnreadable:
+            return {true, "KEY.SaveCloudUnreadable",
+                    "The cloud save cannot be read, so this device's save is played. The cloud copy stays untouched "
+                    "until you save or load it in the options: {0}"};
+        case SaveNotice::Kind::CloudConflictCloudWon:
+            return {true, "KEY.SaveCloudConflictCloud",
+                    "This device's save and the cloud save differed. The cloud save was played longer and is used; "
+                    "this device's save is kept aside: {0}"};
+        case SaveNotice::Kind::CloudConflictLocalWon:
+            return {true, "KEY.SaveCloudConflictLocal",
+                    "This device's save and the cloud save differed. This device's save was played longer and is used; "
+                    "the cloud save is kept aside: {0}"};
+        case SaveNotice::Kind::CloudWriteFailed:
+            return {false, "KEY.SaveCloudWriteFailed", "Saved on this device, but not in the cloud: {0}"};
     }
     return {false, "KEY.SaveWriteFailed", "Your progress could not be saved: {0}"};
 }
