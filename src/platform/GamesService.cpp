@@ -99,6 +99,14 @@ size_t ReadUpload(char* out, size_t size, size_t n, void* user) {
     return len;
 }
 
+// An upload may be sent again from the start (after an authentication round trip).
+int SeekUpload(void* user, curl_off_t offset, int origin) {
+    auto* u = static_cast<Upload*>(user);
+    if (origin != SEEK_SET || offset < 0 || static_cast<std::size_t>(offset) > u->data.size()) return CURL_SEEKFUNC_CANTSEEK;
+    u->at = static_cast<std::size_t>(offset);
+    return CURL_SEEKFUNC_OK;
+}
+
 struct Download {
     std::vector<std::uint8_t>* body;
     bool tooLarge = false;
@@ -238,6 +246,8 @@ WebDavGamesService::Response WebDavGamesService::Request(const std::string& meth
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
         curl_easy_setopt(c, CURLOPT_READDATA, &up);
+        curl_easy_setopt(c, CURLOPT_SEEKFUNCTION, SeekUpload);
+        curl_easy_setopt(c, CURLOPT_SEEKDATA, &up);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.size()));
         if (const std::int64_t cap = maxSendSpeed_.load(); cap > 0)
             curl_easy_setopt(c, CURLOPT_MAX_SEND_SPEED_LARGE, static_cast<curl_off_t>(cap));
