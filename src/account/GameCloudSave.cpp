@@ -303,7 +303,8 @@ void GameCloudSave::FetchAllSavedGames() {
 void GameCloudSave::Load(std::function<void()> onLoad) {
     auto svc = service_;
     if (!onLoad) {
-        Post([this, svc] {
+        const std::string name = SavedGame ? SavedGame->name : k_SaveFileName;
+        Post([this, svc, name] {
             std::string why;
             if (!svc->IsSignedIn() && svc->SignIn(&why) != SignInStatus::Success) {
                 SavedGameRead failed;
@@ -311,7 +312,7 @@ void GameCloudSave::Load(std::function<void()> onLoad) {
                 Deliver([this, failed] { LoadByChoice(failed); });
                 return;
             }
-            SavedGameRead read = svc->ReadSavedGame(SavedGame ? SavedGame->name : k_SaveFileName);
+            SavedGameRead read = svc->ReadSavedGame(name);
             Deliver([this, read = std::move(read)]() mutable { LoadByChoice(std::move(read)); });
         });
         return;
@@ -337,7 +338,6 @@ void GameCloudSave::Load(std::function<void()> onLoad) {
 
 void GameCloudSave::StartFromCloud(SavedGameRead read, bool signedIn, std::string why) {
     const std::string name = k_SaveFileName;
-    const std::string where = service_->IsSignedIn() ? name : std::string();
     if (!signedIn) {
         state_ = CloudState::Failed;
         Notice("LogIn failed. " + why);
