@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include "account/Account.h"
 #include "account/FileStore.h"
@@ -416,6 +417,7 @@ void GameCloudSave::StartFromCloud(SavedGameRead read, bool signedIn, std::strin
                                        std::to_string(cloudPlayed) + " s); the saved game is kept as " + aside);
                             heldBack_ = false;
                             Raise(SaveNotice::Kind::CloudConflictLocalWon, std::to_string(localPlayed), aside);
+                            overwriteNext_ = true;
                             Save();
                         });
                     });
@@ -525,6 +527,8 @@ void GameCloudSave::SaveByChoice() {
             state_ = CloudState::SignedIn;
             heldBack_ = false;
             if (!SavedGame) SavedGame = Handle{k_SaveFileName, true};
+            // The player chose this device's save; what was in the cloud is kept aside above.
+            overwriteNext_ = true;
             Save();
             Changed();
         });
@@ -542,9 +546,33 @@ void GameCloudSave::Commit() {
     IsSaving = true;
     ++commits_;
     const SavedGameInfo meta = Meta();
+    const bool overwrite = std::exchange(overwriteNext_, false);
     auto svc = service_;
-    Post([this, svc, bytes = std::move(bytes), meta] {
+    Post([this, svc, bytes = std::move(bytes), meta, overwrite] {
         std::string err;
+        // Another device may have played this saved game longer since it was opened here: the
+        // longer played time is kept, and this device's bytes go to a name of their own beside it.
+        const SavedGameRead current = overwrite ? SavedGameRead{} : svc->ReadSavedGame(meta.name);
+        if (current.status == SavedGameRead::Status::Ok && current.info.playedSeconds > meta.playedSeconds) {
+            SavedGameInfo aside = meta;
+            aside.name = meta.name + ".kept-" + UtcStamp();
+            const bool kept = svc->CommitSavedGame(aside.name, bytes, aside, &err);
+            Deliver([this, kept, err, aside, theirs = current.info.playedSeconds] {
+                IsSaving = false;
+                Resave = false;
+                if (!kept) {
+                    ++failedCommits_;
+                    lastError_ = err;
+                    Raise(SaveNotice::Kind::CloudWriteFailed, err, {});
+                } else {
+                    Hold("the saved game was played longer elsewhere (" + std::to_string(theirs) + " s against " +
+                         std::to_string(aside.playedSeconds) + " s); this device's is kept as " + aside.name);
+                    Raise(SaveNotice::Kind::CloudPlayedElsewhere, std::to_string(theirs), aside.name);
+                }
+                Changed();
+            });
+            return;
+        }
         const bool ok = svc->CommitSavedGame(meta.name, bytes, meta, &err);
         Deliver([this, ok, err, name = meta.name] {
             IsSaving = false;

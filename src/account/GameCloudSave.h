@@ -134,6 +134,7 @@ private:
     std::string lastError_;
     bool heldBack_ = false;
     bool signingIn_ = false;
+    bool overwriteNext_ = false;  // the saved game was just kept aside: the next commit may replace it
     std::string failingReason_;
     std::int64_t playedBase_ = 0;
     double sessionStart_ = 0;

@@ -17,6 +17,7 @@ struct SaveNotice {
         CloudConflictCloudWon,  // the cloud save played longer and is used; this device's save is kept aside (path)
         CloudConflictLocalWon,  // this device's save played longer and is used; the cloud save is kept aside (path)
         CloudWriteFailed,       // saved on this device, not in the cloud (raised once per kind of failure)
+        CloudPlayedElsewhere,   // the cloud save was played longer elsewhere meanwhile; this device's is kept aside there (path)
     };
     Kind kind = Kind::WriteFailed;
     std::string reason;  // in the system's words, e.g. "No space left on device"

@@ -115,6 +115,10 @@ SaveNoticeText TextFor(const SaveNotice& notice) {
             return {true, "KEY.SaveCloudConflictLocal",
                     "This device's save and the cloud save differed. This device's save was played longer and is used; "
                     "the cloud save is kept aside: {0}"};
+        case SaveNotice::Kind::CloudPlayedElsewhere:
+            return {true, "KEY.SaveCloudPlayedElsewhere",
+                    "The cloud save was played longer on another device in the meantime, so it is kept. This device's "
+                    "progress is kept aside in the cloud folder; load the cloud save in the options to go on with it: {0}"};
         case SaveNotice::Kind::CloudWriteFailed:
             return {false, "KEY.SaveCloudWriteFailed", "Saved on this device, but not in the cloud: {0}"};
     }

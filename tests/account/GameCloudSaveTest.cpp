@@ -315,6 +315,40 @@ TEST_F(CloudServer, AServerGoneInTheMiddleOfACommitCostsNothingAndTheNextSaveTri
     EXPECT_TRUE(Told(SaveNotice::Kind::WriteRecovered));
 }
 
+TEST_F(CloudServer, ASaveNeverWritesOverASavedGamePlayedLongerElsewhereMeanwhile) {
+    Device a("played_elsewhere", server->Url());
+    a.Start();
+    a.played = 40;
+    ASSERT_TRUE(a.acc.AddGold(5));
+    ASSERT_TRUE(a.Idle());
+    // Meanwhile another device went on with the saved game and played it longer.
+    auto theirs = wgtest::MakeState(11);
+    SavedGameInfo meta;
+    meta.playedSeconds = 900;
+    std::string why;
+    ASSERT_TRUE(WebDavGamesService(server->Url()).CommitSavedGame("dat", wg::EncodeContainer(theirs.get()), meta, &why)) << why;
+    const auto theirBytes = FileBytes(server->File("dat"));
+
+    a.played = 100;
+    ASSERT_TRUE(a.acc.AddGold(5));
+    ASSERT_TRUE(a.Idle());
+    EXPECT_EQ(FileBytes(server->File("dat")), theirBytes) << "the longer played saved game stays";
+    const SaveNotice* n = Find(SaveNotice::Kind::CloudPlayedElsewhere);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(FileBytes(server->File(n->path)), wg::EncodeContainer(a.acc.Data.get())) << "this device's progress is kept aside";
+    EXPECT_TRUE(a.cloud->HeldBack());
+    EXPECT_EQ(a.LocalSave()->money, a.acc.Data->money);
+    // Further saves stay on the device until the player chooses; loading takes the longer one.
+    ASSERT_TRUE(a.acc.AddGold(5));
+    ASSERT_TRUE(a.Idle());
+    EXPECT_EQ(FileBytes(server->File("dat")), theirBytes);
+    a.cloud->Load(nullptr);
+    ASSERT_TRUE(a.Idle());
+    EXPECT_TRUE(wg::SameUser(*a.acc.Data, *theirs));
+    EXPECT_EQ(a.cloud->PlayedSeconds(), 900);
+    EXPECT_FALSE(a.cloud->HeldBack());
+}
+
 TEST_F(CloudServer, ThreeSavesDuringOneSlowWriteGiveExactlyOneMoreWrite) {
     Device a("coalesced", server->Url());
     a.Start();

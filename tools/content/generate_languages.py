@@ -207,6 +207,11 @@ CLOUD = {
                                    "the cloud save is kept aside: {0}",
                                    "Der Spielstand dieses Geräts und der Cloud-Spielstand waren verschieden. Der Spielstand dieses "
                                    "Geräts wurde länger gespielt und wird verwendet; der Cloud-Spielstand wurde beiseitegelegt: {0}"),
+    "KEY.SaveCloudPlayedElsewhere": ("The cloud save was played longer on another device in the meantime, so it is kept. This device's "
+                                     "progress is kept aside in the cloud folder; load the cloud save in the options to go on with it: {0}",
+                                     "Der Cloud-Spielstand wurde inzwischen auf einem anderen Gerät länger gespielt und bleibt daher erhalten. "
+                                     "Der Fortschritt dieses Geräts wurde im Cloud-Ordner beiseitegelegt; lade den Cloud-Spielstand in den "
+                                     "Optionen, um damit weiterzuspielen: {0}"),
     "KEY.SaveCloudWriteFailed": ("Saved on this device, but not in the cloud: {0}",
                                  "Auf diesem Gerät gespeichert, aber nicht in der Cloud: {0}"),
 }
