@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "engine/core/FileIO.h"
@@ -78,14 +78,6 @@ std::vector<std::uint8_t> MetaBytes(const SavedGameInfo& meta) {
     return Bytes(j.dump(1) + "\n");
 }
 
-void ParseMeta(const std::vector<std::uint8_t>& bytes, SavedGameInfo& info) {
-    const eng::Json j = eng::Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!j.is_object()) return;
-    if (auto it = j.find("playedSeconds"); it != j.end() && it->is_number_integer()) info.playedSeconds = std::max<std::int64_t>(0, it->get<std::int64_t>());
-    if (auto it = j.find("description"); it != j.end() && it->is_string()) info.description = it->get<std::string>();
-    if (auto it = j.find("savedAt"); it != j.end() && it->is_number_integer()) info.savedAt = it->get<std::int64_t>();
-}
-
 struct Upload {
     std::span<const std::uint8_t> data;
     std::size_t at = 0;
@@ -133,6 +125,41 @@ bool SyncFile(const std::string& path) {
 }
 
 } // namespace
+
+void WebDavGamesService::ParseMetadata(std::span<const std::uint8_t> bytes, SavedGameInfo& info) {
+    const eng::Json j = eng::Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (!j.is_object()) return;
+    if (auto it = j.find("playedSeconds"); it != j.end() && it->is_number_integer()) info.playedSeconds = std::max<std::int64_t>(0, it->get<std::int64_t>());
+    if (auto it = j.find("description"); it != j.end() && it->is_string()) info.description = it->get<std::string>();
+    if (auto it = j.find("savedAt"); it != j.end() && it->is_number_integer()) info.savedAt = it->get<std::int64_t>();
+}
+
+std::vector<std::string> WebDavGamesService::ListingNames(std::string_view xml) {
+    // Every element named "href" in any namespace prefix ("D:href", "d:href", "href"); its text
+    // is the entry's path. A scan, not a pattern: the answer comes from outside and may be large.
+    std::vector<std::string> out;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        std::size_t name = at + 1;
+        const std::size_t close = xml.find('>', name);
+        if (close == std::string_view::npos) break;
+        std::string_view tag = xml.substr(name, close - name);
+        tag = tag.substr(0, tag.find_first_of(" \t\r\n/"));
+        if (const auto colon = tag.find(':'); colon != std::string_view::npos) tag = tag.substr(colon + 1);
+        if (tag != "href") continue;
+        const std::size_t end = xml.find('<', close + 1);
+        if (end == std::string_view::npos) break;
+        std::string_view text = xml.substr(close + 1, end - close - 1);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+        if (text.empty() || text.back() == '/') continue;  // the folder itself, or a folder in it
+        text = text.substr(text.rfind('/') + 1);
+        char* un = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), nullptr);
+        out.emplace_back(un ? std::string(un) : std::string(text));
+        curl_free(un);
+        at = end;
+    }
+    return out;
+}
 
 std::string WebDavGamesService::ValidUrl(const std::string& url) {
     const auto scheme = url.find("://");
@@ -440,16 +467,7 @@ bool WebDavGamesService::ListSavedGames(std::vector<SavedGameInfo>& out, std::st
             if (error) *error = r.error.empty() ? Http(r.status) : r.error;
             return false;
         }
-        const std::string xml(r.body.begin(), r.body.end());
-        static const std::regex href(R"(<(?:[A-Za-z0-9_]+:)?href>\s*([^<]*?)\s*</(?:[A-Za-z0-9_]+:)?href>)");
-        for (std::sregex_iterator it(xml.begin(), xml.end(), href), end; it != end; ++it) {
-            std::string h = (*it)[1].str();
-            if (h.empty() || h.back() == '/') continue;  // the folder itself, or a folder in it
-            h = h.substr(h.rfind('/') + 1);
-            char* un = curl_easy_unescape(nullptr, h.c_str(), static_cast<int>(h.size()), nullptr);
-            names.push_back(un ? un : h);
-            curl_free(un);
-        }
+        names = ListingNames(std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size()));
     }
     for (const auto& n : names) {
         if (!PlainName(n)) continue;
@@ -457,7 +475,7 @@ bool WebDavGamesService::ListSavedGames(std::vector<SavedGameInfo>& out, std::st
         SavedGameInfo info;
         info.name = n;
         bool missing = false;
-        if (auto meta = Get(n + ".json", missing, nullptr)) ParseMeta(*meta, info);
+        if (auto meta = Get(n + ".json", missing, nullptr)) ParseMetadata(*meta, info);
         out.push_back(std::move(info));
     }
     std::stable_sort(out.begin(), out.end(), [](const SavedGameInfo& a, const SavedGameInfo& b) {
@@ -481,7 +499,7 @@ SavedGameRead WebDavGamesService::ReadSavedGame(const std::string& name) {
     }
     if (!bytes) return out;
     out.bytes = std::move(*bytes);
-    if (auto meta = Get(name + ".json", missing, nullptr)) ParseMeta(*meta, out.info);
+    if (auto meta = Get(name + ".json", missing, nullptr)) ParseMetadata(*meta, out.info);
     out.status = SavedGameRead::Status::Ok;
     return out;
 }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wg::platform {
@@ -87,6 +88,10 @@ public:
     // The login of the netrc entry for `host` (else of its "default" entry), or "". Only the login
     // is taken; the password is left to libcurl.
     static std::string NetrcLogin(const std::string& netrcText, const std::string& host);
+    // The file names of a PROPFIND answer's entries (folders left out), decoded.
+    static std::vector<std::string> ListingNames(std::string_view xml);
+    // The metadata of a saved game from its JSON; what is missing or malformed keeps its default.
+    static void ParseMetadata(std::span<const std::uint8_t> json, SavedGameInfo& info);
 
 private:
     struct Response {

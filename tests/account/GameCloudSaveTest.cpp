@@ -162,6 +162,25 @@ TEST(CloudService, ThePlayersNameIsTheNetrcLoginOfTheServer) {
     EXPECT_EQ(WebDavGamesService::NetrcLogin("machine a login x password y", "b"), "");
 }
 
+TEST(CloudService, AFolderListingFromAnyServerGivesItsFileNames) {
+    // Prefixes differ between servers; folders are left out; names are percent-decoded.
+    const std::string xml =
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\">"
+        "<D:response><D:href>/games/</D:href></D:response>"
+        "<D:response><D:href>/games/dat</D:href></D:response>"
+        "<d:response><d:href>\n  /remote.php/dav/files/ann/waveguard/slot%202\n</d:href></d:response>"
+        "<response><href xmlns=\"DAV:\">http://127.0.0.1/games/dat.json</href></response>"
+        "<D:response><D:href>/games/sub/</D:href></D:response>"
+        "<D:response><D:href>/games/broken";
+    EXPECT_EQ(WebDavGamesService::ListingNames(xml), (std::vector<std::string>{"dat", "slot 2", "dat.json"}));
+    SavedGameInfo info;
+    const std::string meta = R"({"playedSeconds": -5, "description": 7, "savedAt": 1700000000})";
+    WebDavGamesService::ParseMetadata(std::span(reinterpret_cast<const std::uint8_t*>(meta.data()), meta.size()), info);
+    EXPECT_EQ(info.playedSeconds, 0);
+    EXPECT_EQ(info.description, "");
+    EXPECT_EQ(info.savedAt, 1700000000);
+}
+
 TEST_F(CloudServer, SignInChecksTheLoginAndThatTheFolderTakesAWrite) {
     WebDavGamesService good(server->Url());
     std::string why;
