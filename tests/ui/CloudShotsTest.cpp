@@ -1,7 +1,8 @@
 // The cloud save as the player sees it, drawn from the main scene at 1920x1080, 2400x1080 and
 // 1280x720 in en-US and de-DE, against a real WebDAV server on a loopback port: the options signed
 // out, signing in from the toggle and signed in (the note names the netrc login, the cloud panel
-// shows), the saved-games picker, and the notice of a disagreement won by the cloud. Written to
+// shows), the saved-games picker, the notice of a disagreement won by the cloud, and the notice
+// of a cloud that cannot be reached at start. Written to
 // <build>/screens/cloud-<what>-<language>-<w>x<h>.png to be looked at.
 #include <filesystem>
 #include <tuple>
@@ -140,6 +141,17 @@ TEST_P(CloudShots, OptionsSignedOutAndInThePickerAndTheConflictNotice) {
     EXPECT_NE(d->text->text().find(German() ? "länger gespielt" : "played longer"), std::string::npos) << d->text->text();
     EXPECT_NE(d->text->text().find(".local-20261225"), std::string::npos);
     Shot("conflict-notice");
+    d->btnOk->onClick.Invoke();
+    Step(2);
+
+    // The start could not reach the cloud: this device's save is played, and the player is told why.
+    SaveNotices::show({SaveNotice::Kind::CloudUnavailable, "Failed to connect to cloud.example.org port 443: Connection refused", ""});
+    Step(2);
+    d = UIDialog::Open();
+    ASSERT_NE(d, nullptr);
+    EXPECT_NE(d->text->text().find("Connection refused"), std::string::npos);
+    EXPECT_NE(d->text->text().find(German() ? "nicht erreichbar" : "cannot be reached"), std::string::npos) << d->text->text();
+    Shot("unavailable-notice");
     d->btnOk->onClick.Invoke();
 }
 
