@@ -18,6 +18,8 @@
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
 #include "account/Account.h"
+#include "account/GameCloudSave.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/serial/Json.h"
@@ -77,6 +79,16 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     s["audio"] = eng::audio::AudioService::Summary();
     s["wall_audio"] = eng::audio::AudioService::WallSummary();
     s["save_failures"] = Account::Instance().SaveFailures();
+    if (const auto& cloud = GameCloudSave::Instance) {
+        eng::Json c = eng::Json::object();
+        c["signed_in"] = cloud->Service().IsSignedIn();
+        c["player"] = cloud->Service().PlayerName();
+        c["held_back"] = cloud->HeldBack();
+        c["commits"] = cloud->Commits();
+        c["failed_commits"] = cloud->FailedCommits();
+        c["played_seconds"] = cloud->PlayedSeconds();
+        s["cloud"] = std::move(c);
+    }
     // Written whole or not at all: a full disk is an error, never an empty summary.
     const std::string text = s.dump(2) + "\n";
     std::string error;
@@ -148,6 +160,15 @@ int RunGame(int argc, char** argv) {
     OptionsHost::setFullscreen = [&host](bool on) { return host.SetFullscreen(on); };
     OptionsHost::fullscreen = [&host] { return host.Fullscreen(); };
     InstallSaveNoticeHook();
+    if (!opt.cloud.empty()) {
+        eng::Prefs::SetString(GameCloudSave::kUrlKey, opt.cloud);
+        eng::Prefs::Save();
+    }
+    GameCloudSave::Install(Account::Instance());
+    // The cloud's results are handed back on the main thread, at the start of every frame.
+    engine.AddPhaseHook(eng::Phase::Input, [] {
+        if (GameCloudSave::Instance) GameCloudSave::Instance->Pump();
+    });
 
     RegisterScenes(engine);
     if (opt.sandbox) {
@@ -163,6 +184,8 @@ int RunGame(int argc, char** argv) {
 
     OptionsHost::setFullscreen = nullptr;
     OptionsHost::fullscreen = nullptr;
+    // A commit still under way is given a few seconds to reach the server.
+    if (GameCloudSave::Instance) GameCloudSave::Instance->WaitIdle(10);
     if (config.drawLastFrameOnly) host.DrawNow();
     int code = eng::Application::ExitCode();
     if (!opt.screenshot.empty() && !host.SaveScreenshot(opt.screenshot)) {
@@ -173,6 +196,7 @@ int RunGame(int argc, char** argv) {
         eng::Console::Error("Cannot write the summary " + opt.summary);
         code = code ? code : 1;
     }
+    GameCloudSave::Uninstall();
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "app/StageRun.h"
+#include "platform/GamesService.h"
 
 namespace wg {
 
@@ -68,6 +69,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
     app.add_option("--renderer", out.renderer,
                    "SDL renderer a window draws with (opengl, opengles2, vulkan, software, ...); default: the GPU's, "
                    "else software. Headless runs always draw in software");
+    app.add_option("--cloud", out.cloud,
+                   "Cloud save folder on a WebDAV server (http:// or https://) or a file:// folder; stored, so later "
+                   "starts sign in by themselves. The login comes from your netrc file, never from the URL")
+        ->check([](const std::string& v) { return platform::WebDavGamesService::ValidUrl(v); });
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

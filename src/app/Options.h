@@ -28,6 +28,9 @@ struct Options {
     int difficulty = 1;  // 1 Normal, 2 Elite, 3 Epic
     // The screen size (both the logical screen and the first window); 0: the defaults.
     int windowWidth = 0, windowHeight = 0;
+    // The saved-games folder of the games service (http://, https:// or file://), stored in the
+    // preferences; empty: the stored one.
+    std::string cloud;
     std::string renderer;  // the SDL render driver a window asks for; empty: the GPU's, else software
 };
 

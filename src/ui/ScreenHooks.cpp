@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "account/Account.h"
+#include "account/GameCloudSave.h"
 #include "account/SaveNotice.h"
 #include "battle/GameMaster.h"
 #include "engine/core/Component.h"
@@ -47,6 +48,29 @@ void Show(const SaveNotice& n) {
     }
 }
 
+std::string PlayedText(std::int64_t seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return buf;
+}
+
+// The saved-games picker: one saved game at a time (its name, played time and description); OK
+// opens it for the saves that follow, Cancel shows the next, and after the last one closes.
+void ShowSavedGame(std::shared_ptr<std::vector<platform::SavedGameInfo>> games, std::size_t at,
+                   std::shared_ptr<std::function<void(const std::string&)>> onPick, std::string title) {
+    if (at >= games->size()) return;
+    const platform::SavedGameInfo& g = (*games)[at];
+    std::string text = wg::Words("KEY.CloudPickEntry", "{0}\nPlayed {1}\n{2}\nOK uses it for your saves; Cancel shows the next ({3} of {4}).");
+    const std::string args[] = {g.name, PlayedText(g.playedSeconds), g.description, std::to_string(at + 1),
+                                std::to_string(games->size())};
+    for (int i = 0; i < 5; ++i)
+        if (auto p = text.find("{" + std::to_string(i) + "}"); p != std::string::npos) text.replace(p, 3, args[i]);
+    const std::string name = g.name;
+    UIDialog::Show("<b>" + title + "</b>\n" + text, [onPick, name] { (*onPick)(name); },
+                   [games, at, onPick, title] { ShowSavedGame(games, at + 1, onPick, title); }, false);
+}
+
 UIOptions* OpenOptions() {
     for (UIOptions* o : eng::World::FindObjectsOfType<UIOptions>())
         if (o->gameObject().ActiveInHierarchy()) return o;
@@ -76,6 +100,28 @@ SaveNoticeText TextFor(const SaveNotice& notice) {
             return {true, "KEY.SaveDamagedSetAside", "Your save was damaged and has been set aside: {0}"};
         case SaveNotice::Kind::UnreadableKept:
             return {true, "KEY.SaveUnreadableKept", "Your save cannot be read and is kept untouched: {0}"};
+        case SaveNotice::Kind::CloudUnavailable:
+            return {true, "KEY.SaveCloudUnavailable",
+                    "The cloud save cannot be reached, so this device's save is played. The cloud copy stays as it is "
+                    "until you save or load it in the options: {0}"};
+        case SaveNotice::Kind::CloudUnreadable:
+            return {true, "KEY.SaveCloudUnreadable",
+                    "The cloud save cannot be read, so this device's save is played. The cloud copy stays untouched "
+                    "until you save or load it in the options: {0}"};
+        case SaveNotice::Kind::CloudConflictCloudWon:
+            return {true, "KEY.SaveCloudConflictCloud",
+                    "This device's save and the cloud save differed. The cloud save was played longer and is used; "
+                    "this device's save is kept aside: {0}"};
+        case SaveNotice::Kind::CloudConflictLocalWon:
+            return {true, "KEY.SaveCloudConflictLocal",
+                    "This device's save and the cloud save differed. This device's save was played longer and is used; "
+                    "the cloud save is kept aside: {0}"};
+        case SaveNotice::Kind::CloudPlayedElsewhere:
+            return {true, "KEY.SaveCloudPlayedElsewhere",
+                    "The cloud save was played longer on another device in the meantime, so it is kept. This device's "
+                    "progress is kept aside in the cloud folder; load the cloud save in the options to go on with it: {0}"};
+        case SaveNotice::Kind::CloudWriteFailed:
+            return {false, "KEY.SaveCloudWriteFailed", "Saved on this device, but not in the cloud: {0}"};
     }
     return {false, "KEY.SaveWriteFailed", "Your progress could not be saved: {0}"};
 }
@@ -123,6 +169,17 @@ void InstallScreenHooks() {
         if (name == "UIStore" && UIStore::Open()) return;
         if (!ObjectPoolManager::Take("UI/Prefabs/", name)) Debug::LogError("No screen " + name);
     };
+    if (!GameCloudSave::picker)
+        GameCloudSave::picker = [](const std::string&, const std::vector<platform::SavedGameInfo>& games,
+                                   std::function<void(const std::string&)> onPick) {
+            if (games.empty()) {
+                UITip::ShowFast(wg::Words("KEY.CloudPickNone", "There is no saved game in the cloud folder yet."));
+                return;
+            }
+            ShowSavedGame(std::make_shared<std::vector<platform::SavedGameInfo>>(games), 0,
+                          std::make_shared<std::function<void(const std::string&)>>(std::move(onPick)),
+                          wg::Words("KEY.CloudPickTitle", "Select saved game"));
+        };
     if (!Account::Instance().Hooks.quickTip) Account::Instance().Hooks.quickTip = [](const std::string& text) { UITip::ShowFast(text); };
     // The battle master takes its place as `gm` only when it starts, after the hooks are in; the
     // notices wait on its object either way.

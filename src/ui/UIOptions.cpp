@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/Account.h"
+#include "account/GameCloudSave.h"
 #include "account/SaveLoad.h"
 #include "battle/GameMaster.h"
 #include "camera/Camera2DFollow.h"
@@ -122,10 +123,56 @@ void UIOptions::Refresh() {
         s->SetValueWithoutNotify(static_cast<float>(eng::Prefs::GetInt(eng::audio::kMusicVolumeKey, eng::audio::kDefaultVolume)));
     if (eng::Slider* s = effectsSlider.Get())
         s->SetValueWithoutNotify(static_cast<float>(eng::Prefs::GetInt(eng::audio::kEffectsVolumeKey, eng::audio::kDefaultVolume)));
-    // No games service on this platform: the sign-in stays off, the cloud panel hidden.
-    if (eng::Toggle* t = signInToggle.Get()) t->SetIsOnWithoutNotify(false);
-    if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(false);
-    SetText(signInNote, Words("KEY.OptionsSignInUnavailable", "The games service is not available on this device."));
+    RefreshCloud();
+}
+
+void UIOptions::RefreshCloud() {
+    GameCloudSave* cloud = GameCloudSave::Instance.get();
+    if (!cloud) {
+        // No games service here: the sign-in stays off, the cloud panel hidden.
+        if (eng::Toggle* t = signInToggle.Get()) t->SetIsOnWithoutNotify(false);
+        if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(false);
+        SetText(signInNote, Words("KEY.OptionsSignInUnavailable", "The games service is not available on this device."));
+        return;
+    }
+    eng::Ref<UIOptions> self(this);
+    cloud->changed = [self] {
+        if (UIOptions* o = self.Get(); o && o->gameObject().ActiveInHierarchy()) o->RefreshCloud();
+    };
+    const CloudState state = cloud->State();
+    const bool in = state == CloudState::SignedIn;
+    if (eng::Toggle* t = signInToggle.Get()) t->SetIsOnWithoutNotify(in || state == CloudState::SigningIn);
+    if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(in);
+    std::string note;
+    switch (state) {
+        case CloudState::SignedIn: {
+            std::string name = cloud->Service().PlayerName();
+            note = Fill(Words("KEY.OptionsCloudSignedIn", "Signed in as {0}."), name.empty() ? "?" : name);
+            if (cloud->HeldBack())
+                note += " " + Words("KEY.OptionsCloudHeld", "The cloud copy is kept as it is until you save or load here.");
+            break;
+        }
+        case CloudState::SigningIn: note = Words("KEY.OptionsCloudSigningIn", "Signing in..."); break;
+        case CloudState::Failed:
+            note = Fill(Words("KEY.OptionsCloudFailed", "Sign-in failed, saves stay on this device: {0}"), cloud->LastError());
+            break;
+        case CloudState::SignedOut:
+            note = Words("KEY.OptionsCloudSignedOut", "Signed out: progress is saved on this device only.");
+            break;
+    }
+    SetText(signInNote, note);
+}
+
+void UIOptions::ClickCloudSave() {
+    if (GameCloudSave* cloud = GameCloudSave::Instance.get()) cloud->SaveByChoice();
+}
+
+void UIOptions::ClickCloudLoad() {
+    if (GameCloudSave* cloud = GameCloudSave::Instance.get()) cloud->Load(nullptr);
+}
+
+void UIOptions::ClickCloudOpen() {
+    if (GameCloudSave* cloud = GameCloudSave::Instance.get()) cloud->ShowSelectUI();
 }
 
 void UIOptions::StepQuality(int d) {
@@ -196,6 +243,16 @@ void UIOptions::SetMute(bool on) {
 }
 
 void UIOptions::SignIn(bool isOn) {
+    std::shared_ptr<GameCloudSave> cloud = GameCloudSave::Instance;
+    if (isOn && cloud) {
+        cloud->AutoLogIn = true;
+        cloud->ManualSignIn([cloud](platform::SignInStatus st) {
+            // Signed in, the account is kept in the cloud from now on.
+            if (st == platform::SignInStatus::Success) Account::Instance().SaveLoad = cloud;
+        });
+        RefreshCloud();
+        return;
+    }
     if (isOn) {
         UITip::ShowFast(Words("KEY.OptionsSignInUnavailable", "The games service is not available on this device."));
         if (eng::Toggle* t = signInToggle.Get()) t->SetIsOnWithoutNotify(false);
@@ -205,7 +262,13 @@ void UIOptions::SignIn(bool isOn) {
     Account& acc = Account::Instance();
     acc.SaveLoad = std::make_shared<FileSaveLoad>(acc);
     if (acc.Data) acc.Save();
+    if (cloud) {
+        // Until the game ends; the stored preference still signs in at the next start.
+        cloud->AutoLogIn = false;
+        cloud->SignOut();
+    }
     if (eng::GameObject* p = cloudPanel.Get()) p->SetActive(false);
+    RefreshCloud();
 }
 
 void UIOptions::Quit() {
@@ -248,6 +311,8 @@ void RegisterOptions() {
         {"ClickLanguageUp", &UIOptions::ClickLanguageUp}, {"ClickLanguageDown", &UIOptions::ClickLanguageDown},
         {"ShowPatchNotes", &UIOptions::ShowPatchNotes},   {"Quit", &UIOptions::Quit},
         {"Close", &UIOptions::Close},
+        {"ClickCloudSave", &UIOptions::ClickCloudSave},   {"ClickCloudLoad", &UIOptions::ClickCloudLoad},
+        {"ClickCloudOpen", &UIOptions::ClickCloudOpen},
     };
     for (const auto& [name, fn] : calls)
         ComponentRegistry::Method<UIOptions>("UIOptions", name, [fn](UIOptions& o, const MethodArg&) { (o.*fn)(); });

@@ -9,9 +9,10 @@
 //   music, effects    "MusicVolume", "EffectsVolume" 0..100, "Mute" 0/1 (the audio service hears
 //                     eng::audio::settingsChanged)
 //
-// The games-service sign-in toggle and the cloud-save panel are shown; without a games service on
-// this platform the toggle stays off and says so, and the panel stays hidden. Quit asks first;
-// Escape or the close button closes the screen.
+// The games-service sign-in toggle and the cloud-save panel (save, load, pick a saved game): the
+// note beside the toggle tells whether the player is signed in, and as whom; the panel shows while
+// signed in. Without a cloud folder (none given with --cloud) the toggle stays off and says so, and
+// the panel stays hidden. Quit asks first; Escape or the close button closes the screen.
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,9 +67,15 @@ public:
     void SetMusicVolume(float v);
     void SetEffectsVolume(float v);
     void SetMute(bool on);
-    // The sign-in handler: on asks for the games service (there is none here: it says so and stays
-    // off); off keeps the account in the local save file, saved at once.
+    // The sign-in handler: on signs in to the games service (without one it says so and stays off);
+    // off keeps the account in the local save file, saved at once.
     void SignIn(bool isOn);
+    // The cloud panel's buttons.
+    void ClickCloudSave();
+    void ClickCloudLoad();
+    void ClickCloudOpen();
+    // The sign-in toggle, its note and the panel, from the cloud save's state.
+    void RefreshCloud();
     void Quit();
     void Close();
 

@@ -227,6 +227,45 @@ TUTORIAL = {
     "KEY.Tutorial0100": ("That is all you need to know. Defend the realm, warden!",
                          "Mehr musst du nicht wissen. Verteidige das Reich, Wächter!"),
 }
+# The cloud save: the options' sign-in note, the saved-games picker and the notices of the start.
+CLOUD = {
+    "KEY.OptionsCloudSignedIn": ("Signed in as {0}.", "Angemeldet als {0}."),
+    "KEY.OptionsCloudHeld": ("The cloud copy is kept as it is until you save or load here.",
+                             "Die Cloud-Kopie bleibt, wie sie ist, bis du hier speicherst oder lädst."),
+    "KEY.OptionsCloudSigningIn": ("Signing in...", "Anmeldung läuft ..."),
+    "KEY.OptionsCloudFailed": ("Sign-in failed, saves stay on this device: {0}",
+                               "Anmeldung fehlgeschlagen, gespeichert wird nur auf diesem Gerät: {0}"),
+    "KEY.OptionsCloudSignedOut": ("Signed out: progress is saved on this device only.",
+                                  "Abgemeldet: Der Fortschritt wird nur auf diesem Gerät gespeichert."),
+    "KEY.CloudPickTitle": ("Select saved game", "Spielstand wählen"),
+    "KEY.CloudPickEntry": ("{0}\\nPlayed {1}\\n{2}\\nOK uses it for your saves; Cancel shows the next ({3} of {4}).",
+                           "{0}\\nGespielt {1}\\n{2}\\nOK speichert künftig dorthin; Abbrechen zeigt den nächsten ({3} von {4})."),
+    "KEY.CloudPickNone": ("There is no saved game in the cloud folder yet.",
+                          "Im Cloud-Ordner gibt es noch keinen Spielstand."),
+    "KEY.SaveCloudUnavailable": ("The cloud save cannot be reached, so this device's save is played. The cloud copy stays as it is "
+                                 "until you save or load it in the options: {0}",
+                                 "Der Cloud-Spielstand ist nicht erreichbar, daher wird mit dem Spielstand dieses Geräts gespielt. "
+                                 "Die Cloud-Kopie bleibt, wie sie ist, bis du sie in den Optionen speicherst oder lädst: {0}"),
+    "KEY.SaveCloudUnreadable": ("The cloud save cannot be read, so this device's save is played. The cloud copy stays untouched "
+                                "until you save or load it in the options: {0}",
+                                "Der Cloud-Spielstand kann nicht gelesen werden, daher wird mit dem Spielstand dieses Geräts gespielt. "
+                                "Die Cloud-Kopie bleibt unberührt, bis du sie in den Optionen speicherst oder lädst: {0}"),
+    "KEY.SaveCloudConflictCloud": ("This device's save and the cloud save differed. The cloud save was played longer and is used; "
+                                   "this device's save is kept aside: {0}",
+                                   "Der Spielstand dieses Geräts und der Cloud-Spielstand waren verschieden. Der Cloud-Spielstand "
+                                   "wurde länger gespielt und wird verwendet; der Spielstand dieses Geräts wurde beiseitegelegt: {0}"),
+    "KEY.SaveCloudConflictLocal": ("This device's save and the cloud save differed. This device's save was played longer and is used; "
+                                   "the cloud save is kept aside: {0}",
+                                   "Der Spielstand dieses Geräts und der Cloud-Spielstand waren verschieden. Der Spielstand dieses "
+                                   "Geräts wurde länger gespielt und wird verwendet; der Cloud-Spielstand wurde beiseitegelegt: {0}"),
+    "KEY.SaveCloudPlayedElsewhere": ("The cloud save was played longer on another device in the meantime, so it is kept. This device's "
+                                     "progress is kept aside in the cloud folder; load the cloud save in the options to go on with it: {0}",
+                                     "Der Cloud-Spielstand wurde inzwischen auf einem anderen Gerät länger gespielt und bleibt daher erhalten. "
+                                     "Der Fortschritt dieses Geräts wurde im Cloud-Ordner beiseitegelegt; lade den Cloud-Spielstand in den "
+                                     "Optionen, um damit weiterzuspielen: {0}"),
+    "KEY.SaveCloudWriteFailed": ("Saved on this device, but not in the cloud: {0}",
+                                 "Auf diesem Gerät gespeichert, aber nicht in der Cloud: {0}"),
+}
 PLACES = [("Gate", "Tor"), ("Meadow", "Wiese"), ("Ford", "Furt"), ("Mill", "Mühle"), ("Orchard", "Obstgarten"),
           ("Bridge", "Brücke"), ("Watchtower", "Wachturm")]
 CHAPTERS = [("Border", "Grenzland"), ("Marsh", "Sumpf"), ("Highland", "Hochland"), ("Ashwood", "Aschwald"),
@@ -256,6 +295,7 @@ def main():
     entries.update(GEAR)
     entries.update(HERO_SCREENS)
     entries.update(STORE)
+    entries.update(CLOUD)
     entries.update(stages())
     entries.update(TUTORIAL)
     for code, col in (("en-US", 0), ("de-DE", 1)):
