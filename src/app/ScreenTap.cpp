@@ -57,12 +57,9 @@ eng::GameObject* FindControl(std::string_view path) {
     const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     if (root.empty()) return nullptr;
     eng::GameObject *shown = nullptr, *hidden = nullptr;
-    // Screens are objects of the canvas: only they are searched (active ones only, so a pooled
-    // screen put away is not found).
-    for (eng::RectTransform* rt : eng::World::FindObjectsOfType<eng::RectTransform>()) {
-        eng::GameObject& o = rt->gameObject();
-        if (o.Name() != root) continue;
-        eng::Transform* t = rest.empty() ? &o.transform() : o.transform().Find(rest);
+    // Only active roots count, so a pooled screen put away is not found.
+    for (eng::GameObject* o : eng::Engine::Get().FindAll(root)) {
+        eng::Transform* t = rest.empty() ? &o->transform() : o->transform().Find(rest);
         if (!t || t->gameObject().IsPendingDestroy()) continue;
         (t->gameObject().ActiveInHierarchy() ? shown : hidden) = &t->gameObject();
     }
