@@ -1,15 +1,48 @@
 // The game playing itself from a new account: it wins stages, credits their loot, unlocks the
 // next ones and leaves a save that holds what the summary reports; the same seed gives the same
-// run.
+// run. Everything it does between battles is a tap on the screen, counted by kind, and a control
+// it needs and cannot find is reported, never worked around.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <set>
+
 #include "TestSupport.h"
+#include "battle/GameMaster.h"
+#include "battle/HeroProgression.h"
 #include "engine/serial/Json.h"
 
 namespace {
 
 using wgtest::RunGame;
 using wgtest::Slurp;
+
+const char* const kActionKinds[] = {"patch_notes", "tutorial", "trophy", "promote", "star", "exchange",
+                                    "bread", "stage", "fight", "wheel", "ad", "continue"};
+
+// The controls of the store and the tutorial that are not on this game's screens yet; autoplay
+// may look for them and report them missing, and nothing else.
+const std::set<std::string> kNotYetOnScreen = {
+    "UICurrency/Bar/Coin/Add", "UIStore/Window/Close", "UITutoStep/Window/Ok",
+    "UIStore/Window/Offers/Offer0/Buy", "UIStore/Window/Offers/Offer1/Buy", "UIStore/Window/Offers/Offer2/Buy",
+    "UIStore/Window/Offers/Offer3/Buy", "UIStore/Window/Offers/Offer4/Buy"};
+
+int Actions(const eng::Json& s, const char* kind) { return s["actions"][kind].get<int>(); }
+
+// A new account in `user`, changed by `change` (the save's "data" document) and written back.
+void PrepareAccount(const std::string& user, const std::function<void(eng::Json&)>& change) {
+    ASSERT_EQ(RunGame("--headless --no-draw --frames 60 --user-dir " + user).code, 0);
+    const std::string tool = std::string(WG_BINARY_DIR) + "/waveguard-save";
+    wgtest::RunResult dump = wgtest::RunCommand(tool + " dump --user-dir " + user);
+    ASSERT_EQ(dump.code, 0) << dump.output;
+    eng::Json save = eng::Json::parse(dump.output);
+    change(save["data"]);
+    const std::string file = user + "-save.json";
+    std::ofstream(file) << save.dump();
+    wgtest::RunResult write = wgtest::RunCommand(tool + " write " + file + " --user-dir " + user);
+    ASSERT_EQ(write.code, 0) << write.output;
+}
 
 eng::Json WithoutWallFigures(eng::Json s) {
     for (auto it = s.begin(); it != s.end();) it = it.key().rfind("wall", 0) == 0 ? s.erase(it) : std::next(it);
@@ -59,7 +92,86 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     EXPECT_EQ(saved["heroes"][0]["exp"], account["heroes"][0]["exp"]);
     EXPECT_EQ(saved["heroes"][0]["level"], account["heroes"][0]["level"]);
 
+    // Every kind of action is counted, and what happened was done through the screen.
+    for (const char* kind : kActionKinds) EXPECT_TRUE(s["actions"][kind].is_number_integer()) << kind;
+    EXPECT_EQ(s["actions"].size(), std::size(kActionKinds)) << s["actions"].dump();
+    EXPECT_EQ(Actions(s, "patch_notes"), 1) << "the new account's patch notes were closed";
+    EXPECT_EQ(Actions(s, "continue"), 3) << "each battle was left by its Continue";
+    EXPECT_GE(Actions(s, "fight"), 3);
+    int powerUps = 0, respawns = 0;
+    for (const eng::Json& b : s["battles"]) {
+        powerUps += b["power_ups"].get<int>();
+        respawns += b["respawns"].get<int>();
+    }
+    EXPECT_GT(powerUps, 0);
+    EXPECT_EQ(Actions(s, "wheel"), powerUps) << "every power-up was a tap on the wheel";
+    EXPECT_GT(respawns, 0);
+    EXPECT_GE(Actions(s, "ad"), respawns) << "every hero brought back watched its ad";
+    EXPECT_GT(Actions(s, "trophy"), 0);
+    if (Actions(s, "promote") == 0)
+        EXPECT_EQ(account["heroes"][0]["items"].get<int>(), Actions(s, "trophy")) << "every trophy owned was bought on the screen";
+    for (const eng::Json& path : s["missing_controls"])
+        EXPECT_TRUE(kNotYetOnScreen.count(path.get<std::string>())) << "missing on the screen: " << path;
+
     EXPECT_EQ(WithoutWallFigures(runs[0]), WithoutWallFigures(runs[1])) << "the same seed plays the same game";
+}
+
+TEST(Autoplay, ARichAccountSpendsOnTheHeroScreensAndChoosesItsStageBeforeFighting) {
+    // Coins for every trophy of the first rank, gems for the promotion and for bread, runes for
+    // four stars, and no bread: all of it is spent before the first battle, through the screens.
+    const std::string dir = wgtest::TempDir("autoplay-rich");
+    const std::string user = dir + "/u";
+    PrepareAccount(user, [](eng::Json& u) {
+        u["money"] = 20000;
+        u["gem"] = 300;
+        u["rune"] = 100;
+        u["vitality"]["current"] = 0;
+    });
+    const std::string summary = dir + "/s.json";
+    wgtest::RunResult r =
+        RunGame("--headless --no-draw --autoplay --stage 1 --seed 5 --frames 3000 --user-dir " + user + " --summary " + summary);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const eng::Json s = eng::Json::parse(Slurp(summary));
+    const eng::Json& hero = s["account"]["heroes"][0];
+    EXPECT_EQ(Actions(s, "trophy"), 6);
+    EXPECT_EQ(Actions(s, "promote"), 1);
+    EXPECT_EQ(hero["rank"], 2);
+    EXPECT_EQ(hero["items"], 0) << "the promotion takes the trophies";
+    EXPECT_EQ(Actions(s, "star"), 4);
+    EXPECT_EQ(hero["stars"], 5);
+    int runes = 100;
+    for (int stars = 1; stars < 5; ++stars) runes -= wg::HeroUpgrades::StarCost(stars);
+    EXPECT_EQ(s["account"]["runes"], runes);
+    EXPECT_EQ(Actions(s, "stage"), 1) << "the --stage was chosen in the chapter selector";
+    const int bread = Actions(s, "bread");
+    EXPECT_GE(bread, 1);
+    EXPECT_EQ(Actions(s, "fight"), bread + 1) << "every Fight without bread asked for it, the last one started";
+    EXPECT_EQ(s["account"]["gems"], 300 - wg::HeroUpgrades::PromoteCost(1) - bread * wg::GameMaster::kBreadGemPrice);
+    EXPECT_EQ(s["account"]["gold"], 20000 - s["gold_spent"].get<int>());
+    EXPECT_EQ(Actions(s, "exchange"), 0) << "the coins sufficed";
+    EXPECT_EQ(s["missing_controls"], eng::Json::array());
+}
+
+TEST(Autoplay, AControlThatIsNotOnTheScreenIsReportedAndNotWorkedAround) {
+    // Gems to spare and no coins: a trophy lacks gold, so autoplay goes for the store through the
+    // currency bar. Until the store lands there is no button for it: the control is reported, no
+    // gem is exchanged, and the game goes on to its battle.
+    const std::string dir = wgtest::TempDir("autoplay-missing");
+    const std::string user = dir + "/u";
+    PrepareAccount(user, [](eng::Json& u) {
+        u["money"] = 0;
+        u["gem"] = 300;
+    });
+    const std::string summary = dir + "/s.json";
+    wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --seed 5 --frames 2000 --user-dir " + user + " --summary " + summary);
+    ASSERT_EQ(r.code, 0) << r.output;
+    const eng::Json s = eng::Json::parse(Slurp(summary));
+    EXPECT_EQ(s["missing_controls"], eng::Json::array({"UICurrency/Bar/Coin/Add"}));
+    EXPECT_NE(r.output.find("UICurrency/Bar/Coin/Add"), std::string::npos) << "the log says which control is missing";
+    EXPECT_EQ(Actions(s, "exchange"), 0);
+    EXPECT_EQ(s["account"]["gems"], 300);
+    EXPECT_EQ(s["account"]["gold"], 0);
+    EXPECT_EQ(Actions(s, "fight"), 1);
 }
 
 TEST(Autoplay, BattlesNeedAutoplay) {
