@@ -13,8 +13,8 @@
 
 #include "account/Account.h"
 #include "app/Scenes.h"
+#include "app/ScreenTap.h"
 #include "battle/GameMaster.h"
-#include "ui/UIDialog.h"
 #include "battle/StageProgress.h"
 #include "camera/Tiling.h"
 #include "combat/Role.h"
@@ -22,34 +22,30 @@
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
-#include "runtime/Debug.h"
-#include "runtime/ObjectPoolManager.h"
-#include "ui/UIBattleResult.h"
-#include "ui/DesktopAdScreen.h"
-#include "ui/RewardedAdButton.h"
-#include "ui/UIPatchNotes.h"
-#include "ui/UIPowerWheel.h"
-#include "app/ScreenTap.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Toggle.h"
+#include "runtime/Debug.h"
+#include "runtime/ObjectPoolManager.h"
+#include "ui/DesktopAdScreen.h"
+#include "ui/UIBattleResult.h"
 #include "ui/UIChapterSelector.h"
+#include "ui/UIDialog.h"
 #include "ui/UIEquip.h"
 #include "ui/UIEquipInformation.h"
+#include "ui/UIPowerWheel.h"
 #include "ui/UIStarUpgrade.h"
-#include "engine/ui/ParticleEmitter.h"
-#include "ui/UIPrepare.h"
 #include "waves/EnemySpawner.h"
 
 namespace wg {
 
 namespace {
 
-constexpr int kResultFrames = 90;   // the result screen stays this long before its exit is taken
+constexpr int kResultFrames = 90;   // the result screen stays this long before Continue is tapped
 constexpr int kRetryFrames = 60;    // a refused start is tried again this much later
-constexpr int kSettleFrames = 30;   // the hero row stands this long before start is pressed
+constexpr int kSettleFrames = 30;   // the hero row stands this long before the first tap
 constexpr int kAdPatienceFrames = 600;  // an ad that has not loaded by then is given up
 
 struct AutoplayState {
@@ -129,6 +125,7 @@ constexpr const char* kActionKinds[] = {"patch_notes", "tutorial", "trophy", "pr
 
 constexpr int kLookFrames = 6;        // frames between two looks at the screen (and so between taps)
 constexpr int kPatienceFrames = 300;  // a control shown but not usable this long counts as missing
+constexpr int kOpenerTaps = 12;       // taps of one screen's opener between two battles, at most
 
 // The store's gold offers, in the order of its buttons: gems paid, gold received.
 struct GoldOffer {
@@ -214,6 +211,19 @@ private:
 
     bool Tappable(const char* path) { return CheckTap(FindControl(path)) == TapOutcome::Tapped; }
 
+    // A tap that opens a screen (a slot's popup, the star screen, the store, the chapter
+    // selector). One whose screen keeps not doing its part is given up until the next battle
+    // rather than tapped for ever.
+    Try OpenerTap(const std::string& path, eng::GameObject* control = nullptr) {
+        if (openerTaps_[path] >= kOpenerTaps) {
+            Debug::LogWarning("Autoplay: " + path + " was tapped " + std::to_string(kOpenerTaps) + " times since the last battle; it is left");
+            return Try::Missing;
+        }
+        const Try t = TryTap(path, control);
+        if (t == Try::Tapped) ++openerTaps_[path];
+        return t;
+    }
+
     // Nothing more can happen on the screen: the run ends with what it has.
     void Finish() {
         AutoplayState& st = State();
@@ -237,16 +247,20 @@ private:
     void TakePowerWheelOffer() {
         UIPowerWheel* wheel = eng::World::FindObjectOfType<UIPowerWheel>();
         if (!wheel || wheel->Chosen() || !wheel->Filled()) return;
+        bool spinning = false;
         for (int i = 1; i <= UIPowerWheel::kReels; ++i) {
             const std::string path = kWheelReel + std::to_string(i);
-            if (!Tappable(path.c_str())) continue;
+            const TapOutcome o = CheckTap(FindControl(path));
+            spinning = spinning || o == TapOutcome::Disabled;  // a reel takes a tap once it stops
+            if (o != TapOutcome::Tapped) continue;
             TryTap(path);
             Count("wheel");
             ++powerUpsTaken_;
             return;
         }
-        // No reel takes a tap yet (they spin); the first one is waited for. The wheel holds the
-        // game still: without it the battle cannot go on.
+        if (spinning) return;
+        // No reel can be tapped at all. The wheel holds the game still: without it the battle
+        // cannot go on.
         if (TryTap(std::string(kWheelReel) + "1") == Try::Missing) Finish();
     }
 
@@ -278,8 +292,13 @@ private:
         if (eng::World::FindObjectOfType<DesktopAdScreen>()) {
             // Its close button shows once the countdown has run.
             eng::GameObject* close = FindControl(kAdClose);
-            if (!close) NoteMissing(kAdClose, TapOutcome::NotFound);
-            else if (close->ActiveInHierarchy()) TryTap(kAdClose, close);
+            if (!close) {
+                // The ad holds the game still: without its close nothing can go on.
+                NoteMissing(kAdClose, TapOutcome::NotFound);
+                Finish();
+            } else if (close->ActiveInHierarchy()) {
+                TryTap(kAdClose, close);
+            }
             return true;
         }
         if (!eng::World::FindObjectOfType<UIBattleResult>()) {
@@ -352,7 +371,6 @@ private:
                 if (asked == Flow::Fight) Count("bread");
                 if (asked == Flow::Exchange) {
                     Count("exchange");
-                    ++exchanges_;
                     offerTapped_ = false;
                     flow_ = Flow::None;
                 }
@@ -483,7 +501,7 @@ private:
                     eng::GameObject* slot = FindControl(path);
                     const UIEquip* e = slot ? slot->GetComponent<UIEquip>() : nullptr;
                     if (!e || !e->plus || !e->plus->gameObject().ActiveInHierarchy()) continue;
-                    const Try t = TryTap(path, slot);
+                    const Try t = OpenerTap(path, slot);
                     if (t == Try::Tapped) flow_ = Flow::Trophy;
                     if (t == Try::Missing) blocked_.insert(kTrophySlot);
                     return;
@@ -498,14 +516,14 @@ private:
             }
             // The star screen, when the runes pay for the next star.
             if (!blocked_.count(kStars) && h.stars < HeroUpgrades::kMaxStars && account.Data->rune >= HeroUpgrades::StarCost(h.stars)) {
-                const Try t = TryTap(kStars);
+                const Try t = OpenerTap(kStars);
                 if (t == Try::Tapped) flow_ = Flow::Star;
                 if (t == Try::Missing) blocked_.insert(kStars);
                 if (t != Try::Missing) return;
             }
             // Gems the promotion does not need buy the gold a trophy lacks.
-            if (const int offer = OfferThatHelps(*hero); offer >= 0 && !blocked_.count(kCoinAdd) && exchanges_ < Hero::kSlots) {
-                const Try t = TryTap(kCoinAdd);
+            if (const int offer = OfferThatHelps(*hero); offer >= 0 && !blocked_.count(kCoinAdd)) {
+                const Try t = OpenerTap(kCoinAdd);
                 if (t == Try::Tapped) {
                     flow_ = Flow::Exchange;
                     offer_ = offer;
@@ -526,7 +544,7 @@ private:
             const bool offered = spawner && spawner->currentDifficulty == want.difficulty &&
                                  ChapterOf(spawner->currentLevelID) == ChapterOf(want.id);
             if (want.id > 0 && (requested || !offered)) {
-                const Try t = TryTap(kChapters);
+                const Try t = OpenerTap(kChapters);
                 if (t == Try::Tapped) {
                     flow_ = Flow::Stage;
                     wanted_ = want;
@@ -585,7 +603,7 @@ private:
         flow_ = Flow::None;
         blocked_.clear();
         stuck_.clear();
-        exchanges_ = 0;
+        openerTaps_.clear();
         firstChoicePending_ = false;
         kills_ = 0;
         powerUpsTaken_ = 0;
@@ -649,7 +667,7 @@ private:
     int offer_ = 0;                        // the store offer being bought
     bool offerTapped_ = false;
     int offerWait_ = 0;
-    int exchanges_ = 0;  // since the last battle
+    std::map<std::string, int> openerTaps_;  // since the last battle
 };
 
 } // namespace
