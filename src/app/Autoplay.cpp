@@ -98,6 +98,7 @@ int LivePooled() {
 constexpr const char* kPatchNotesClose = "UIPatchNotes/Window/Close";
 constexpr const char* kTutorialOk = "UITutoStep/Window/Ok";
 constexpr const char* kDialogOk = "UIDialog/Window/Ok";
+constexpr const char* kDialogCancel = "UIDialog/Window/Cancel";
 constexpr const char* kTrophySlot = "UIPrepare/UITrophies/Slot";  // + the slot's number
 constexpr const char* kTrophyOk = "UIEquipInformation/Window/Ok";
 constexpr const char* kTrophyCancel = "UIEquipInformation/Window/Cancel";
@@ -126,6 +127,7 @@ constexpr const char* kActionKinds[] = {"patch_notes", "tutorial", "trophy", "pr
 constexpr int kLookFrames = 6;        // frames between two looks at the screen (and so between taps)
 constexpr int kPatienceFrames = 300;  // a control shown but not usable this long counts as missing
 constexpr int kOpenerTaps = 12;       // taps of one screen's opener between two battles, at most
+constexpr int kBreadWaitFrames = 3600;  // without bread or the gems to buy it, Fight is tried again this much later
 
 // The store's gold offers, in the order of its buttons: gems paid, gold received.
 struct GoldOffer {
@@ -367,6 +369,15 @@ private:
         if (UIDialog::Open()) {
             // The question that follows a tap: the bread after Fight, the exchange after an offer.
             const Flow asked = flow_;
+            const Account& account = Account::Instance();
+            if (asked == Flow::Fight && account.Data && account.Data->gem < GameMaster::kBreadGemPrice) {
+                // The gems do not pay for bread: no, and Fight again once some bread has come back.
+                if (TryTap(kDialogCancel) != Try::Wait) {
+                    flow_ = Flow::None;
+                    wait_ = kBreadWaitFrames;
+                }
+                return true;
+            }
             if (TryTap(kDialogOk) == Try::Tapped) {
                 if (asked == Flow::Fight) Count("bread");
                 if (asked == Flow::Exchange) {
