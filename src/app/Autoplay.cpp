@@ -611,6 +611,7 @@ private:
 
     void OnBattleStarted() {
         inBattle_ = true;
+        wait_ = 0;  // a retry of Fight is over
         flow_ = Flow::None;
         blocked_.clear();
         stuck_.clear();
