@@ -5,44 +5,49 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <set>
+#include <string>
 
 #include "account/Account.h"
 #include "app/Scenes.h"
+#include "app/ScreenTap.h"
 #include "battle/GameMaster.h"
-#include "ui/UIDialog.h"
 #include "battle/StageProgress.h"
+#include "battle/Store.h"
 #include "battle/TutorialManager.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
-#include "ui/UITutoStep.h"
 #include "camera/Tiling.h"
 #include "combat/Role.h"
 #include "data/DataManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Prefs.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/Toggle.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
-#include "ui/UIBattleResult.h"
 #include "ui/DesktopAdScreen.h"
-#include "ui/RewardedAdButton.h"
-#include "ui/UIPatchNotes.h"
+#include "ui/UIBattleResult.h"
+#include "ui/UIChapterSelector.h"
+#include "ui/UIDialog.h"
+#include "ui/UIEquip.h"
+#include "ui/UIEquipInformation.h"
 #include "ui/UIPowerWheel.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/ParticleEmitter.h"
-#include "ui/UIPrepare.h"
+#include "ui/UIStarUpgrade.h"
 #include "waves/EnemySpawner.h"
 
 namespace wg {
 
 namespace {
 
-constexpr int kResultFrames = 90;   // the result screen stays this long before its exit is taken
+constexpr int kResultFrames = 90;   // the result screen stays this long before Continue is tapped
 constexpr int kRetryFrames = 60;    // a refused start is tried again this much later
-constexpr int kSettleFrames = 30;   // the hero row stands this long before start is pressed
+constexpr int kSettleFrames = 30;   // the hero row stands this long before the first tap
 constexpr int kAdPatienceFrames = 600;  // an ad that has not loaded by then is given up
 
 struct AutoplayState {
@@ -50,6 +55,8 @@ struct AutoplayState {
     AutoplaySetup setup;
     eng::Json battles = eng::Json::array();
     std::int64_t goldSpent = 0;  // on upgrades between battles
+    eng::Json actions = eng::Json::object();  // taps by kind of action
+    std::vector<std::string> missing;         // controls looked for and not found, in order
     std::vector<long> rssAfter;  // resident memory (KiB) after each battle's exit
     std::chrono::steady_clock::time_point wallStart{};
     double wallEnd = 0;
@@ -88,70 +95,249 @@ int LivePooled() {
     return n;
 }
 
-// Raises the clicks of the button at `path` under `root`; false when there is no such button.
-bool Press(eng::GameObject* root, const char* path) {
-    eng::Transform* t = root ? root->transform().Find(path) : nullptr;
-    eng::Button* b = t ? t->gameObject().GetComponent<eng::Button>() : nullptr;
-    if (!b || !b->interactable) return false;
-    b->onClick.Invoke();
-    return true;
-}
+// ---- the controls autoplay taps ------------------------------------------------------------------
 
-// The tutorial is followed as a player follows it: a tip on screen is answered with a tap on the
-// middle of its OK (once nothing covers the button there), and the battle is not started past the
-// first tip while the preparation screen opens. True while the tutorial leads.
-bool FollowTutorial() {
-    if (UITutoStep* tip = UITutoStep::Showing()) {
-        eng::Button* ok = tip->btnOk.Get();
-        const auto* rect = ok ? ok->gameObject().GetComponent<eng::RectTransform>() : nullptr;
-        if (!rect) return false;
-        const eng::Vec2 at = rect->ScreenRect().Center();
-        eng::GameObject* hit = eng::EventSystem::Raycast(at);
-        for (const eng::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->Parent())
-            if (&t->gameObject() == &ok->gameObject()) {
-                eng::EventSystem::PointerDown(eng::EventSystem::kMousePointer, at);
-                eng::EventSystem::PointerUp(eng::EventSystem::kMousePointer, at);
-                break;
-            }
-        return true;
-    }
-    const TutorialManager* tutorial = eng::World::FindObjectOfType<TutorialManager>();
-    return tutorial && tutorial->AwaitsFirstTip();
+constexpr const char* kPatchNotesClose = "UIPatchNotes/Window/Close";
+constexpr const char* kTutorialOk = "UITutoStep/Window/Ok";
+constexpr const char* kDialogOk = "UIDialog/Window/Ok";
+constexpr const char* kDialogCancel = "UIDialog/Window/Cancel";
+constexpr const char* kTrophySlot = "UIPrepare/UITrophies/Slot";  // + the slot's number
+constexpr const char* kTrophyOk = "UIEquipInformation/Window/Ok";
+constexpr const char* kTrophyCancel = "UIEquipInformation/Window/Cancel";
+constexpr const char* kPromote = "UIPrepare/UITrophies/Promote";
+constexpr const char* kStars = "UIPrepare/HeroPanel/Stars";
+constexpr const char* kStarPromote = "UIStarUpgrade/Window/Promote";
+constexpr const char* kStarClose = "UIStarUpgrade/Window/Close";
+constexpr const char* kCoinAdd = "UICurrency/Bar/Coin/Add";
+constexpr const char* kStore = "UIStore";
+constexpr const char* kStoreOffer = "UIStore/Window/Offers/Offer";  // + the offer's number + "/Buy"
+constexpr const char* kStoreClose = "UIStore/Window/Close";
+constexpr const char* kChapters = "UIPrepare/StageBar/Chapters";
+constexpr const char* kChapterTab = "UIChapterSelector/Window/Tabs/";  // + Normal, Elite or Epic
+constexpr const char* kChapterEntry = "UIChapterSelector/Window/List/Container/UIChapterSelectItem/Start";
+constexpr const char* kChapterClose = "UIChapterSelector/Window/Close";
+constexpr const char* kFight = "UIPrepare/StageBar/Start";
+constexpr const char* kWheelReel = "UIPowerWheel/Window/Reel";  // + 1, 2 or 3
+constexpr const char* kAds = "UIBattleResult/Window/Ads";
+constexpr const char* kAdClose = "UIDesktopAd/Close";
+constexpr const char* kContinue = "UIBattleResult/Window/Exit";
+
+// The kinds of action counted in the summary, all present from the start.
+constexpr const char* kActionKinds[] = {"patch_notes", "tutorial", "trophy", "promote", "star", "exchange",
+                                        "bread", "stage", "fight", "wheel", "ad", "continue"};
+
+constexpr int kLookFrames = 6;        // frames between two looks at the screen (and so between taps)
+constexpr int kPatienceFrames = 300;  // a control shown but not usable this long counts as missing
+constexpr int kOpenerTaps = 12;       // taps of one screen's opener between two battles, at most
+constexpr int kBreadWaitFrames = 3600;  // without bread or the gems to buy it, Fight is tried again this much later
+
+
+const char* DifficultyTab(int d) { return d == 3 ? "Epic" : d == 2 ? "Elite" : "Normal"; }
+
+int ChapterOf(int stage) {
+    const WaveGroup* g = DataManager::Instance().Waves().get(stage);
+    return g ? g->Chapter : 0;
 }
 
 class AutoplayDriver : public eng::Component {
 public:
     void Start() override {
-        // Questions are asked through the dialog, and the dialog's OK is pressed.
-        previousConfirm_ = BattleScreens::confirm;
-        BattleScreens::confirm = [](const std::string& text, std::function<void()> onOk) {
-            UIDialog* d = UIDialog::Show(text, std::move(onOk), nullptr, true);
-            if (eng::Button* ok = d ? d->btnOk.Get() : nullptr) ok->onClick.Invoke();
-        };
         BattleScreens::resultShown = [this](BattleResult r) { OnResult(r); };
+        firstChoicePending_ = State().setup.stage > 0;
     }
 
-    void OnDestroy() override {
-        BattleScreens::confirm = previousConfirm_;
-        BattleScreens::resultShown = nullptr;
-    }
+    void OnDestroy() override { BattleScreens::resultShown = nullptr; }
 
     void Update() override {
         GameMaster* gm = GameMaster::gm.Get();
         if (!gm) return;
-        if (FollowTutorial()) return;
-        // The scene is searched only where the thing looked for can be: the wheel in a battle,
-        // the patch notes between battles.
-        if (gm->InBattle() && !pendingResult_) PickPowerUp();
-        if (pendingResult_) {
-            if (WatchAdToRespawn()) return;
-            if (--resultWait_ > 0) return;
-            TakeExit();
+        NoteSpending();
+        if (gm->InBattle() && !inBattle_) OnBattleStarted();
+        // The screen is looked at every few frames, as a person's eyes and finger go; the
+        // counters below are in frames all the same.
+        if (++frame_ % kLookFrames != 0) return;
+        if (wait_ > 0) {
+            wait_ -= kLookFrames;
             return;
         }
-        if (gm->InBattle()) return;
-        for (UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>()) notes->Close();
-        if (!gm->RowReady()) {
+        // The tutorial's tips come between battles and in them, and stop the game until answered.
+        if (AnswerTutorialTip()) return;
+        if (pendingResult_) {
+            OnResultScreen();
+            return;
+        }
+        if (gm->InBattle()) {
+            TakePowerWheelOffer();
+            return;
+        }
+        BetweenBattles(*gm);
+    }
+
+private:
+    enum class Try { Tapped, Wait, Missing };
+    // What autoplay is in the middle of between battles, so that the screen that answers a tap
+    // (a popup, a dialog) is taken for what it is.
+    enum class Flow { None, Trophy, Star, Exchange, Stage, Fight };
+
+    void Count(const char* kind) {
+        eng::Json& n = State().actions[kind];
+        n = n.get<int>() + 1;
+    }
+
+    void NoteMissing(const std::string& path, TapOutcome why) {
+        AutoplayState& st = State();
+        for (const auto& p : st.missing)
+            if (p == path) return;
+        st.missing.push_back(path);
+        Debug::LogWarning("Autoplay: the control " + path + " cannot be tapped (" + TapOutcomeName(why) + ")");
+    }
+
+    // Taps the control at `path` (or `control`, reported by `path`). A control that is not there
+    // is noted missing at once; one that is there but cannot be tapped yet is tried again on the
+    // next frames, and noted missing when that lasts.
+    Try TryTap(const std::string& path, eng::GameObject* control = nullptr) {
+        const TapOutcome o = control ? TapControl(control) : TapControl(path);
+        if (o == TapOutcome::Tapped) {
+            stuck_.erase(path);
+            return Try::Tapped;
+        }
+        if (o != TapOutcome::NotFound && (stuck_[path] += kLookFrames) < kPatienceFrames) return Try::Wait;
+        stuck_.erase(path);
+        NoteMissing(path, o);
+        return Try::Missing;
+    }
+
+    bool Tappable(const char* path) { return CheckTap(FindControl(path)) == TapOutcome::Tapped; }
+
+    // A tap that opens a screen (a slot's popup, the star screen, the store, the chapter
+    // selector). One whose screen keeps not doing its part is given up until the next battle
+    // rather than tapped for ever.
+    Try OpenerTap(const std::string& path, eng::GameObject* control = nullptr) {
+        if (openerTaps_[path] >= kOpenerTaps) {
+            Debug::LogWarning("Autoplay: " + path + " was tapped " + std::to_string(kOpenerTaps) + " times since the last battle; it is left");
+            return Try::Missing;
+        }
+        const Try t = TryTap(path, control);
+        if (t == Try::Tapped) ++openerTaps_[path];
+        return t;
+    }
+
+    // Nothing more can happen on the screen: the run ends with what it has.
+    void Finish() {
+        AutoplayState& st = State();
+        st.wallEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - st.wallStart).count();
+        eng::Application::Quit();
+    }
+
+    // ---- anywhere ----
+
+    // A tutorial tip on screen is confirmed with its OK. While the tutorial waits for its first
+    // tip on the opening preparation screen, nothing else is pressed: a player reads it first,
+    // and Fight pressed before it shows would skip the tutorial's first step.
+    bool AnswerTutorialTip() {
+        eng::GameObject* ok = FindControl(kTutorialOk);
+        if (!ok) {
+            const TutorialManager* tutorial = eng::World::FindObjectOfType<TutorialManager>();
+            return tutorial && tutorial->AwaitsFirstTip();
+        }
+        if (TryTap(kTutorialOk, ok) == Try::Tapped) Count("tutorial");
+        return true;
+    }
+
+    // ---- in a battle ----
+
+    // On the power wheel, the first reel that stopped is taken, as a player taps the first offer.
+    void TakePowerWheelOffer() {
+        UIPowerWheel* wheel = eng::World::FindObjectOfType<UIPowerWheel>();
+        if (!wheel || wheel->Chosen() || !wheel->Filled()) return;
+        bool spinning = false;
+        for (int i = 1; i <= UIPowerWheel::kReels; ++i) {
+            const std::string path = kWheelReel + std::to_string(i);
+            const TapOutcome o = CheckTap(FindControl(path));
+            spinning = spinning || o == TapOutcome::Disabled;  // a reel takes a tap once it stops
+            if (o != TapOutcome::Tapped) continue;
+            TryTap(path);
+            Count("wheel");
+            ++powerUpsTaken_;
+            return;
+        }
+        if (spinning) return;
+        // No reel can be tapped at all. The wheel holds the game still: without it the battle
+        // cannot go on.
+        if (TryTap(std::string(kWheelReel) + "1") == Try::Missing) Finish();
+    }
+
+    // ---- the result screen ----
+
+    void OnResultScreen() {
+        if (WatchAdToRespawn()) return;
+        if ((resultWait_ -= kLookFrames) > 0) return;
+        const Try t = TryTap(kContinue);
+        if (t == Try::Wait) return;
+        if (t == Try::Missing) {
+            Finish();
+            return;
+        }
+        Count("continue");
+        pendingResult_ = false;
+        inBattle_ = false;
+        upgradesBought_ = 0;
+        killSub_.Reset();
+        exited_ = true;
+        settle_ = kSettleFrames;
+    }
+
+    // After the first defeat of a battle the rewarded ad is watched, once, to bring the hero back:
+    // the ad button is tapped as soon as its ad has loaded, and the ad closed when it allows.
+    // True while this goes on.
+    bool WatchAdToRespawn() {
+        if (lastResult_ != BattleResult::Lose || respawnTried_) return false;
+        if (eng::World::FindObjectOfType<DesktopAdScreen>()) {
+            // Its close button shows once the countdown has run.
+            eng::GameObject* close = FindControl(kAdClose);
+            if (!close) {
+                // The ad holds the game still: without its close nothing can go on.
+                NoteMissing(kAdClose, TapOutcome::NotFound);
+                Finish();
+            } else if (close->ActiveInHierarchy()) {
+                TryTap(kAdClose, close);
+            }
+            return true;
+        }
+        if (!eng::World::FindObjectOfType<UIBattleResult>()) {
+            // The result screen went away: the reward brought the hero back.
+            respawnTried_ = true;
+            pendingResult_ = false;
+            State().battles.erase(State().battles.size() - 1);  // the battle goes on; it is noted when it ends
+            ++respawns_;
+            return true;
+        }
+        eng::GameObject* ads = FindControl(kAds);
+        if (!ads) {
+            NoteMissing(kAds, TapOutcome::NotFound);
+            respawnTried_ = true;
+            return false;
+        }
+        if ((adWait_ += kLookFrames) > kAdPatienceFrames) {
+            respawnTried_ = true;  // no ad came: the defeat stands
+            return false;
+        }
+        // Until its ad has loaded the button takes no tap.
+        if (!adPressed_ && CheckTap(ads) == TapOutcome::Tapped && TryTap(kAds, ads) == Try::Tapped) {
+            adPressed_ = true;
+            Count("ad");
+        }
+        return true;
+    }
+
+    // ---- between battles ----
+
+    void BetweenBattles(GameMaster& gm) {
+        if (FindControl(kPatchNotesClose)) {
+            if (TryTap(kPatchNotesClose) == Try::Tapped) Count("patch_notes");
+            return;
+        }
+        if (!gm.RowReady()) {
             settle_ = kSettleFrames;
             return;
         }
@@ -169,132 +355,281 @@ public:
                 st.rssAfter.push_back(ResidentKiB());
             }
             if (st.setup.battles > 0 && static_cast<int>(st.battles.size()) >= st.setup.battles) {
-                st.wallEnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - st.wallStart).count();
-                eng::Application::Quit();
+                Finish();
                 return;
             }
         }
-        if (--settle_ > 0) return;
-        if (gm->upgrades.Busy()) return;
-        SettleSpending();
-        if (Upgrade(*gm)) return;
-        if (!Begin(*gm)) settle_ = kRetryFrames;
+        if ((settle_ -= kLookFrames) > 0) return;
+        if (gm.upgrades.Busy()) return;
+        if (AnswerOpenScreen()) return;
+        ChooseNextAction(gm);
     }
 
-private:
-    // After the first defeat of a battle the rewarded ad is watched, once, to bring the hero back:
-    // the ad button is pressed as soon as its ad has loaded, and the ad closed when it allows.
-    // True while this goes on.
-    bool WatchAdToRespawn() {
-        if (lastResult_ != BattleResult::Lose || respawnTried_) return false;
-        for (DesktopAdScreen* ad : eng::World::FindObjectsOfType<DesktopAdScreen>()) {
-            ad->Close();
-            return true;
-        }
-        UIBattleResult* screen = eng::World::FindObjectOfType<UIBattleResult>();
-        if (!screen) {
-            // The result screen went away: the reward brought the hero back.
-            respawnTried_ = true;
-            pendingResult_ = false;
-            State().battles.erase(State().battles.size() - 1);  // the battle goes on; it is noted when it ends
-            ++respawns_;
-            return true;
-        }
-        RewardedAdButton* button = screen->adsButton ? screen->adsButton->GetComponent<RewardedAdButton>() : nullptr;
-        if (!button || ++adWait_ > kAdPatienceFrames) {
-            respawnTried_ = true;  // no ad came: the defeat stands
-            return false;
-        }
-        if (button->Interactable() && !adPressed_) {
-            adPressed_ = true;
-            button->UserChoseToWatchAd();
-        }
-        return true;
-    }
-
-    // On the power wheel, the first reel that stopped is taken, as a player taps the first offer.
-    void PickPowerUp() {
-        for (UIPowerWheel* wheel : eng::World::FindObjectsOfType<UIPowerWheel>()) {
-            if (wheel->Chosen() || !wheel->Filled()) continue;
-            for (int i = 0; i < UIPowerWheel::kReels; ++i)
-                if (eng::Button* b = wheel->powerButton[static_cast<std::size_t>(i)].Get(); b && b->interactable) {
-                    wheel->ChoosePowerUp(i + 1);
-                    ++powerUpsTaken_;
-                    break;
+    // A screen that autoplay opened (or that opened by itself) is answered.
+    bool AnswerOpenScreen() {
+        if (UIDialog::Open()) {
+            // The question that follows a tap: the bread after Fight, the exchange after an offer.
+            const Flow asked = flow_;
+            const Account& account = Account::Instance();
+            if (asked == Flow::Fight && account.Data && account.Data->gem < GameMaster::kBreadGemPrice) {
+                // The gems do not pay for bread: no, and Fight again once some bread has come back.
+                if (TryTap(kDialogCancel) != Try::Wait) {
+                    flow_ = Flow::None;
+                    wait_ = kBreadWaitFrames;
                 }
-        }
-    }
-
-    // Between battles the loot is spent as a player would: the next trophy the gold pays for, a
-    // promotion once the trophies are complete, a star the runes pay for. True while one runs.
-    // The gold an upgrade took, once it is over.
-    void SettleSpending() {
-        const Account& account = Account::Instance();
-        if (goldBefore_ >= 0 && account.Data) State().goldSpent += goldBefore_ - account.Data->money;
-        goldBefore_ = -1;
-    }
-
-    bool Upgrade(GameMaster& gm) {
-        Account& account = Account::Instance();
-        goldBefore_ = account.Data ? account.Data->money : -1;
-        const Role* unit = gm.PlayerRole.Get();
-        std::shared_ptr<Hero> hero = unit ? gm.upgrades.FindHero(unit->ID()) : nullptr;
-        if (!hero || !hero->HeroData || !account.Data) return false;
-        const Common::Hero& h = *hero->HeroData;
-        const GearTable& gears = DataManager::Instance().Gears();
-        for (int slot = 0; slot < 6; ++slot) {
-            if (hero->ItemAt(slot)) continue;
-            const GearData* gear = gears.get(hero->ExpectEquip(slot));
-            if (gear && h.level >= gear->LevelRequirement && account.Data->money >= gear->BuyPrice) {
-                gm.BuyTrophy(hero, slot, {});
-                ++upgradesBought_;
                 return true;
             }
-        }
-        if (!hero->isFullQuality() && HeroUpgrades::HasRequiredTrophies(*hero) &&
-            account.Data->gem >= HeroUpgrades::PromoteCost(h.rank)) {
-            gm.PromoteHero(hero, {});
-            ++upgradesBought_;
+            if (TryTap(kDialogOk) == Try::Tapped) {
+                if (asked == Flow::Fight) Count("bread");
+                if (asked == Flow::Exchange) {
+                    Count("exchange");
+                    offerTapped_ = false;
+                    flow_ = Flow::None;
+                }
+            }
             return true;
         }
-        if (h.stars < HeroUpgrades::kMaxStars && account.Data->rune >= HeroUpgrades::StarCost(h.stars)) {
-            gm.PromoteHeroStars();
-            ++upgradesBought_;
+        if (eng::World::FindObjectOfType<UIEquipInformation>()) {
+            const bool buy = flow_ == Flow::Trophy && Tappable(kTrophyOk);
+            const Try t = TryTap(buy ? kTrophyOk : kTrophyCancel);
+            if (t == Try::Tapped && buy) {
+                Count("trophy");
+                ++upgradesBought_;
+            }
+            if (t != Try::Wait) flow_ = Flow::None;
+            if (t == Try::Missing) blocked_.insert(kTrophySlot);
             return true;
         }
-        goldBefore_ = -1;
+        if (eng::World::FindObjectOfType<UIStarUpgrade>()) {
+            // Stars are raised while the runes pay for them; then the screen is closed.
+            const bool more = flow_ == Flow::Star && Tappable(kStarPromote);
+            const Try t = TryTap(more ? kStarPromote : kStarClose);
+            if (t == Try::Tapped && more) {
+                Count("star");
+                ++upgradesBought_;
+            }
+            if (t == Try::Missing || (t == Try::Tapped && !more)) flow_ = Flow::None;
+            if (t == Try::Missing) blocked_.insert(kStars);
+            return true;
+        }
+        if (UIChapterSelector* selector = eng::World::FindObjectOfType<UIChapterSelector>()) {
+            ChooseChapter(*selector);
+            return true;
+        }
+        if (eng::GameObject* store = FindControl(kStore); store && store->ActiveInHierarchy()) {
+            if (flow_ == Flow::Exchange && !offerTapped_) {
+                const std::string offer = kStoreOffer + std::to_string(offer_) + "/Buy";
+                const Try t = TryTap(offer);
+                if (t == Try::Tapped) {
+                    offerTapped_ = true;
+                    offerWait_ = kPatienceFrames;
+                } else if (t == Try::Missing) {
+                    flow_ = Flow::None;
+                    blocked_.insert(kCoinAdd);
+                }
+                return true;
+            }
+            // The exchange's question comes after the offer's tap; without it (too few gems) the
+            // store is closed after a while.
+            if (flow_ == Flow::Exchange && (offerWait_ -= kLookFrames) > 0) return true;
+            if (TryTap(kStoreClose) != Try::Wait) flow_ = Flow::None;
+            offerTapped_ = false;
+            return true;
+        }
         return false;
     }
 
-    bool Begin(GameMaster& gm) {
-        AutoplayState& st = State();
+    // In the chapter selector: the difficulty's tab, then the wanted chapter's start.
+    void ChooseChapter(UIChapterSelector& selector) {
+        if (flow_ != Flow::Stage) {
+            if (TryTap(kChapterClose) == Try::Missing) blocked_.insert(kChapters);
+            return;
+        }
+        const eng::Ref<eng::Toggle>* tabs[] = {&selector.normalToggle, &selector.eliteToggle, &selector.epicToggle};
+        const int d = std::clamp(wanted_.difficulty, 1, 3);
+        eng::Toggle* tab = tabs[d - 1]->Get();
+        const std::string tabPath = kChapterTab + std::string(DifficultyTab(d));
+        if (!tab || !tab->isOn()) {
+            if (TryTap(tabPath, tab ? &tab->gameObject() : nullptr) == Try::Missing) GiveUpChapter(selector);
+            return;
+        }
+        // The entries read "Chapter <n>"; the wanted one is tapped.
+        eng::GameObject* start = nullptr;
+        if (eng::GameObject* c = selector.container.Get())
+            for (eng::Transform* child : c->transform().Children()) {
+                const auto* item = child->gameObject().GetComponent<UIChapterSelectItem>();
+                if (!item || !child->gameObject().ActiveInHierarchy() || !item->stageStart) continue;
+                const bool match = exactStage_ ? item->stageID == wanted_.id : ChapterOf(item->stageID) == ChapterOf(wanted_.id);
+                if (match) {
+                    start = &item->stageStart->gameObject();
+                    break;
+                }
+            }
+        const std::string entry = std::string(kChapterEntry) + " (stage " + std::to_string(wanted_.id) + ")";
+        if (!start) {
+            NoteMissing(entry, TapOutcome::NotFound);
+            GiveUpChapter(selector);
+            return;
+        }
+        const Try t = TryTap(entry, start);
+        if (t == Try::Tapped) {
+            Count("stage");
+            flow_ = Flow::None;
+        } else if (t == Try::Missing) {
+            GiveUpChapter(selector);
+        }
+    }
+
+    void GiveUpChapter(UIChapterSelector&) {
+        blocked_.insert(kChapters);
+        flow_ = Flow::None;
+    }
+
+    // The stage autoplay wants next: the first unplayed stage of the lowest difficulty not yet
+    // finished (Elite and Epic as their tabs open), or else the last Normal stage again.
+    static StageChoice WantedStage() {
         const Account& account = Account::Instance();
+        const auto* p = account.Data ? account.Data->userStage.get() : nullptr;
         const WaveTable& waves = DataManager::Instance().Waves();
-        const auto* progress = account.Data ? account.Data->userStage.get() : nullptr;
-        StageChoice c = StageProgress::Choose(0, 1, progress, waves);
-        if (st.battles.empty() && st.setup.stage > 0 && waves.get(st.setup.stage))
-            c = {st.setup.stage, st.setup.difficulty};
-        const WaveGroup* group = waves.get(c.id);
-        if (!group) return false;
-        // As the chapter selector would: the choice is stored and the stage set.
-        eng::Prefs::SetInt("SelectedStage", c.id);
-        eng::Prefs::SetInt("SelectedDifficulty", c.difficulty);
-        eng::Prefs::Save();
-        gm.SetBattleStage(*group, c.difficulty);
-        // The start button is pressed as a player presses it (the call the screen binds).
-        if (!Press(gm.uiPrepare ? &gm.uiPrepare->gameObject() : nullptr, "StageBar/Start")) gm.StartBattle();
-        if (!gm.InBattle()) return false;
+        const int normal = StageProgress::Cleared(p, 1);
+        for (int d = 1; d <= 3; ++d) {
+            if ((d == 2 && normal <= UIChapterSelector::kEliteAfter) || (d == 3 && normal <= UIChapterSelector::kEpicAfter)) break;
+            const int f = StageProgress::Frontier(p, d);
+            if (waves.get(f)) return {f, d};
+        }
+        return {StageProgress::ExistingAtOrBelow(StageProgress::Frontier(p, 1), 1, waves), 1};
+    }
+
+    // Between battles on the preparation screen: spend, choose the stage, fight.
+    void ChooseNextAction(GameMaster& gm) {
+        const Hero* hero = gm.ControlledHero();
+        const Account& account = Account::Instance();
+        if (hero && hero->HeroData && account.Data) {
+            const Common::Hero& h = *hero->HeroData;
+            // A trophy slot that shows its "+" (the level and the coins allow it).
+            if (!blocked_.count(kTrophySlot))
+                for (int i = 0; i < Hero::kSlots; ++i) {
+                    const std::string path = kTrophySlot + std::to_string(i);
+                    eng::GameObject* slot = FindControl(path);
+                    const UIEquip* e = slot ? slot->GetComponent<UIEquip>() : nullptr;
+                    if (!e || !e->plus || !e->plus->gameObject().ActiveInHierarchy()) continue;
+                    const Try t = OpenerTap(path, slot);
+                    if (t == Try::Tapped) flow_ = Flow::Trophy;
+                    if (t == Try::Missing) blocked_.insert(kTrophySlot);
+                    return;
+                }
+            // The promote button, usable once the trophies are complete and the gems suffice.
+            if (!blocked_.count(kPromote) && Tappable(kPromote)) {
+                if (TryTap(kPromote) == Try::Tapped) {
+                    Count("promote");
+                    ++upgradesBought_;
+                }
+                return;
+            }
+            // The star screen, when the runes pay for the next star.
+            if (!blocked_.count(kStars) && h.stars < HeroUpgrades::kMaxStars && account.Data->rune >= HeroUpgrades::StarCost(h.stars)) {
+                const Try t = OpenerTap(kStars);
+                if (t == Try::Tapped) flow_ = Flow::Star;
+                if (t == Try::Missing) blocked_.insert(kStars);
+                if (t != Try::Missing) return;
+            }
+            // Gems the promotion does not need buy the gold a trophy lacks.
+            if (const int offer = OfferThatHelps(*hero); offer >= 0 && !blocked_.count(kCoinAdd)) {
+                const Try t = OpenerTap(kCoinAdd);
+                if (t == Try::Tapped) {
+                    flow_ = Flow::Exchange;
+                    offer_ = offer;
+                    offerTapped_ = false;
+                }
+                if (t == Try::Missing) blocked_.insert(kCoinAdd);
+                if (t != Try::Missing) return;
+            }
+        }
+        // The stage: the preparation screen names the one the next battle plays; another is
+        // chosen in the chapter selector.
+        if (!blocked_.count(kChapters)) {
+            AutoplayState& st = State();
+            const bool requested = firstChoicePending_ && st.battles.empty();
+            const StageChoice want = requested ? StageChoice{st.setup.stage, st.setup.difficulty} : WantedStage();
+            // What the stage line shows: the spawner's stage for the next battle.
+            const EnemySpawner* spawner = gm.enemySpawner.Get();
+            const bool offered = spawner && spawner->currentDifficulty == want.difficulty &&
+                                 ChapterOf(spawner->currentLevelID) == ChapterOf(want.id);
+            if (want.id > 0 && (requested || !offered)) {
+                const Try t = OpenerTap(kChapters);
+                if (t == Try::Tapped) {
+                    flow_ = Flow::Stage;
+                    wanted_ = want;
+                    exactStage_ = requested;
+                    firstChoicePending_ = false;
+                }
+                if (t == Try::Missing) blocked_.insert(kChapters);
+                if (t != Try::Missing) return;
+            }
+        }
+        const Try t = TryTap(kFight);
+        if (t == Try::Missing) {
+            Finish();
+            return;
+        }
+        if (t == Try::Tapped) {
+            Count("fight");
+            flow_ = Flow::Fight;
+            // A refused start (bread short: its question follows) is tried again a little later.
+            wait_ = kRetryFrames;
+        }
+    }
+
+    // The gold offer (its button's number) that pays the cheapest trophy the hero's level allows
+    // but the coins do not, from gems beyond the next promotion and a bread purchase; -1 for none.
+    static int OfferThatHelps(const Hero& hero) {
+        const Account& account = Account::Instance();
+        const Common::Hero& h = *hero.HeroData;
+        const GearTable& gears = DataManager::Instance().Gears();
+        std::int64_t lacking = -1;
+        for (int slot = 0; slot < Hero::kSlots; ++slot) {
+            if (hero.ItemAt(slot)) continue;
+            const GearData* gear = gears.get(hero.ExpectEquip(slot));
+            if (!gear || h.level < gear->LevelRequirement || account.Data->money >= gear->BuyPrice) continue;
+            const std::int64_t need = gear->BuyPrice - account.Data->money;
+            if (lacking < 0 || need < lacking) lacking = need;
+        }
+        if (lacking < 0) return -1;
+        const std::int64_t reserve = (hero.isFullQuality() ? 0 : HeroUpgrades::PromoteCost(h.rank)) + GameMaster::kBreadGemPrice;
+        // The store's offers, in the order of its buttons, as their prices read on screen.
+        for (int k = 0; k < static_cast<int>(Store::kOffers.size()); ++k) {
+            const ExchangeOffer& o = Store::kOffers[static_cast<size_t>(k)];
+            if (Store::IsGold(o.id) && o.amount >= lacking && account.Data->gem - o.cost >= reserve) return k;
+        }
+        return -1;
+    }
+
+    // The gold that left the account between battles went to upgrades.
+    void NoteSpending() {
+        const Account& account = Account::Instance();
+        if (!account.Data) return;
+        const std::int64_t money = account.Data->money;
+        if (lastMoney_ >= 0 && money < lastMoney_) State().goldSpent += lastMoney_ - money;
+        lastMoney_ = money;
+    }
+
+    void OnBattleStarted() {
+        inBattle_ = true;
+        wait_ = 0;  // a retry of Fight is over
+        flow_ = Flow::None;
+        blocked_.clear();
+        stuck_.clear();
+        openerTaps_.clear();
+        firstChoicePending_ = false;
         kills_ = 0;
         powerUpsTaken_ = 0;
         respawns_ = 0;
         respawnTried_ = false;
         startTime_ = eng::Time::time();
-        killSub_ = gm.onKillRoleToggle.Subscribe([this](Role& r) {
+        killSub_ = GameMaster::gm->onKillRoleToggle.Subscribe([this](Role& r) {
             if (r.Side == RoleSide::Enemy) ++kills_;
         });
-        return true;
     }
-
     void OnResult(BattleResult r) {
         lastResult_ = r;
         adWait_ = 0;
@@ -321,19 +656,6 @@ private:
         resultWait_ = kResultFrames;
     }
 
-    void TakeExit() {
-        pendingResult_ = false;
-        upgradesBought_ = 0;
-        killSub_.Reset();
-        UIBattleResult* screen = nullptr;
-        for (UIBattleResult* r : eng::World::FindObjectsOfType<UIBattleResult>()) screen = r;
-        if (screen && !Press(&screen->gameObject(), "Window/Exit")) screen->exitGame();
-        else if (!screen)
-            if (GameMaster* gm = GameMaster::gm.Get()) gm->ExitBattle();
-        exited_ = true;
-        settle_ = kSettleFrames;
-    }
-
     Subscription killSub_;
     int kills_ = 0;
     int powerUpsTaken_ = 0;
@@ -342,15 +664,26 @@ private:
     bool respawnTried_ = false, adPressed_ = false;
     int adWait_ = 0;
     BattleResult lastResult_ = BattleResult::Won;
-    std::int64_t goldBefore_ = -1;
+    std::int64_t lastMoney_ = -1;
     float startTime_ = 0;
     bool pendingResult_ = false;
     int resultWait_ = 0;
     bool exited_ = false;
+    bool inBattle_ = false;
     int settle_ = kSettleFrames;
+    int wait_ = 0;  // frames before the next tap
+    int frame_ = 0;
 
-private:
-    std::function<void(const std::string&, std::function<void()>)> previousConfirm_;
+    Flow flow_ = Flow::None;
+    std::set<std::string> blocked_;        // actions given up until the next battle (by their control)
+    std::map<std::string, int> stuck_;     // frames a shown control has refused its tap
+    bool firstChoicePending_ = false;      // the --stage of the first battle is still to be chosen
+    StageChoice wanted_;                   // the stage the chapter selector is opened for ...
+    bool exactStage_ = false;              // ... its entry exactly, or just its chapter
+    int offer_ = 0;                        // the store offer being bought
+    bool offerTapped_ = false;
+    int offerWait_ = 0;
+    std::map<std::string, int> openerTaps_;  // since the last battle
 };
 
 } // namespace
@@ -362,6 +695,9 @@ void EnableAutoplay(const AutoplaySetup& setup) {
     st.battles = eng::Json::array();
     st.rssAfter.clear();
     st.goldSpent = 0;
+    st.actions = eng::Json::object();
+    for (const char* kind : kActionKinds) st.actions[kind] = 0;
+    st.missing.clear();
     st.wallStart = std::chrono::steady_clock::now();
     SetMainSceneOptions(true, [](GameMaster& gm) { gm.gameObject().AddComponent<AutoplayDriver>(); });
 }
@@ -371,6 +707,10 @@ bool AutoplayEnabled() { return State().enabled; }
 eng::Json AutoplayBattles() { return State().battles; }
 
 std::int64_t AutoplayGoldSpent() { return State().goldSpent; }
+
+eng::Json AutoplayActions() { return State().actions; }
+
+eng::Json AutoplayMissingControls() { return State().missing; }
 
 eng::Json AccountSummary() {
     const Account& a = Account::Instance();

@@ -72,6 +72,8 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     if (AutoplayEnabled()) {
         s["battles"] = AutoplayBattles();
         s["gold_spent"] = AutoplayGoldSpent();
+        s["actions"] = AutoplayActions();
+        s["missing_controls"] = AutoplayMissingControls();
         const eng::Json wall = AutoplayWallFigures();
         for (const auto& [key, value] : wall.items()) s[key] = value;
     }

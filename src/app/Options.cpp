@@ -50,12 +50,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out) {
         ->check(CLI::IsMember({"Attack", "Skill1", "Skill2", "Ult"}))
         ->needs(sandboxOpt);
     auto* autoplayOpt = app.add_flag("--autoplay", out.autoplay,
-                                     "The game plays itself: it starts the selected stage, the hero fights under automatic "
-                                     "control, the rewards are taken and the next stage follows");
+                                     "The game plays itself, tapping the screen's controls between battles: it spends the loot, "
+                                     "starts the next stage, the hero fights under automatic control and the rewards are taken");
     app.add_option("--battles", out.battles, "Autoplay: quit after N battles")->check(CLI::PositiveNumber)->needs(autoplayOpt);
     app.add_flag("--no-draw", out.noDraw, "Headless: draw only the last frame (for --screenshot); the game runs the same");
     app.add_option("--stage", out.stage,
-                   "Play this stage (wave group id): in the sandbox with the enemy spawner, in autoplay as the first battle")
+                   "Play this stage (wave group id): in the sandbox with the enemy spawner; in autoplay the first battle "
+                   "plays the chapter selector's entry that starts at this stage")
         ->check(CLI::PositiveNumber);
     std::string difficulty = "normal";
     auto* difficultyOpt = app.add_option("--difficulty", difficulty, "Difficulty of the --stage: normal, elite or epic")

@@ -1,5 +1,6 @@
 #include "battle/TutorialManager.h"
 
+
 #include <cstdio>
 
 #include "account/Account.h"
@@ -19,6 +20,8 @@
 #include "runtime/Debug.h"
 #include "runtime/LocalizationManager.h"
 #include "runtime/ObjectPoolManager.h"
+#include "ui/UIDialog.h"
+#include "ui/UIPatchNotes.h"
 #include "ui/UITutoStep.h"
 
 namespace wg {
@@ -78,6 +81,8 @@ eng::Vec3 TutorialManager::Target(std::int32_t step) {
         case 10: {
             const eng::GameObject* hole = eng::World::Find("BlackHole");
             if (!hole || hole->transform().LocalScale().x != 0) return {};
+            // The patch notes and any question cover the Fight! button: the tip waits for them.
+            if (WindowOverPreparation()) return {};
             return ShownAt("BattleButtonTuto");
         }
         case 20: return ShownAt("EnemiesInfoText");
@@ -166,7 +171,15 @@ void TutorialManager::Confirm(std::int32_t step) {
 bool TutorialManager::AwaitsFirstTip() const {
     if (lastTutoIndex != 0 || showed) return false;
     const GameMaster* gm = GameMaster::gm.Get();
-    return gm && !gm->InBattle() && eng::World::Find("BlackHole") != nullptr;
+    return gm && !gm->InBattle() && eng::World::Find("BlackHole") != nullptr && !WindowOverPreparation();
+}
+
+bool TutorialManager::WindowOverPreparation() {
+    for (const UIPatchNotes* notes : eng::World::FindObjectsOfType<UIPatchNotes>())
+        if (notes->gameObject().ActiveInHierarchy()) return true;
+    for (const UIDialog* dialog : eng::World::FindObjectsOfType<UIDialog>())
+        if (dialog->gameObject().ActiveInHierarchy()) return true;
+    return false;
 }
 
 void TutorialManager::Start() {

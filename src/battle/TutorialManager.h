@@ -63,6 +63,8 @@ public:
     // The first tip still to come while the preparation screen opens: a player waits for it
     // instead of starting the battle past it.
     bool AwaitsFirstTip() const;
+    // The patch notes or a dialog stand over the preparation screen (and its Fight! button).
+    static bool WindowOverPreparation();
 
     void Start() override;
     void Update() override;

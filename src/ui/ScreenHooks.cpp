@@ -143,7 +143,7 @@ void ShowPendingSaveNotices() {
 }
 
 void InstallScreenHooks() {
-    // A hook already set (autoplay, a test) is kept.
+    // A hook already set (a test) is kept.
     if (!BattleScreens::tooltip) BattleScreens::tooltip = [](const std::string& text) {
         if (UIToolTip* t = TakeToolTip()) t->Init(text, kTooltipColor);
         else Debug::Log("Tooltip: " + text);

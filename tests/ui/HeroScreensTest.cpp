@@ -3,6 +3,7 @@
 // the purchase from its OK button, the promote button's caption and state as the gems change, the
 // red dots, and the star screen opened from the preparation screen.
 #include "account/Account.h"
+#include "app/ScreenTap.h"
 #include "battle/HeroTrophies.h"
 #include "battle/MainSceneFixture.h"
 #include "data/GearData.h"
@@ -44,10 +45,11 @@ protected:
     UIEquip& Slot(int i) { return *Trophies().trophies.at(static_cast<std::size_t>(i))->GetComponent<UIEquip>(); }
     const GearData& GearOf(int i) { return *DataManager::Instance().Gears().get(Slot(i).id); }
     bool Shown(const eng::Ref<eng::Image>& img) { return img && img->gameObject().ActiveInHierarchy(); }
+    // A finger's tap at the button's centre, through the event system: it must be shown, usable
+    // and on top there.
     static void Tap(eng::Button* b) {
         ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->interactable && b->gameObject().ActiveInHierarchy());
-        b->onClick.Invoke();
+        ASSERT_EQ(TapControl(&b->gameObject()), TapOutcome::Tapped) << TapOutcomeName(CheckTap(&b->gameObject()));
     }
     UIEquipInformation* OpenPopup(int slot) {
         Tap(Slot(slot).buyButton.Get());

@@ -236,6 +236,13 @@ GameObject* Engine::Find(std::string_view name) const {
     return nullptr;
 }
 
+std::vector<GameObject*> Engine::FindAll(std::string_view name) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (o && o->ActiveInHierarchy() && !o->pendingDestroy_ && o->Name() == name) out.push_back(o.get());
+    return out;
+}
+
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     for (auto& o : objects_)
         if (o && o->ActiveInHierarchy() && !o->pendingDestroy_ && o->Tag() == tag) return o.get();

@@ -65,6 +65,7 @@ public:
     void DestroyImmediate(GameObject* obj);  // now
     void DontDestroyOnLoad(GameObject* obj);
     GameObject* Find(std::string_view name) const;  // active objects only
+    std::vector<GameObject*> FindAll(std::string_view name) const;  // active objects only, oldest first
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     template <class T>
