@@ -18,6 +18,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
 #include "account/Account.h"
+#include "data/DataManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/serial/Json.h"
@@ -100,6 +101,9 @@ int RunGame(int argc, char** argv) {
 
     eng::Application::SetHeadless(opt.headless);
     eng::Application::SetResourcesPath(FindResources());
+    // A table slot still empty when asked for is read from the binary object notation through the
+    // resource loader, so a pack can supply a table the preload did not.
+    DataManager::Instance().fallbackLoader = DataManager::LoadFallback;
     std::string userDir = opt.userDir.empty() ? eng::AppHost::UserFolder() : opt.userDir;
     if (userDir.empty()) userDir = ".";
     // One game per user folder: two would write the same files and the last writer would win.
