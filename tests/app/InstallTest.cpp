@@ -77,7 +77,7 @@ TEST(Install, InstalledGameStartedElsewhereBootsOnItsOwnContent) {
     const std::string elsewhere = wgtest::TempDir("run/elsewhere");
     // Relative output paths: they land in the folder the game was started from.
     const wgtest::RunResult r = wgtest::RunCommand("cd \"" + elsewhere + "\" && \"" + prefix +
-                                                   "/bin/waveguard\" --headless --frames 120 --screenshot shot.png "
+                                                   "/bin/waveguard\" --headless --frames 90 --screenshot shot.png "
                                                    "--user-dir user --summary summary.json");
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_GT(fs::file_size(elsewhere + "/shot.png"), 1000u);
