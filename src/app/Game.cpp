@@ -19,6 +19,7 @@
 #include "engine/core/FileIO.h"
 #include "account/Account.h"
 #include "account/GameCloudSave.h"
+#include "data/DataManager.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -39,11 +40,17 @@ std::string ExecutableDir() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-// The built-in resources staged beside the executable by the build, else the source tree's.
+// The built-in resources staged beside the executable by the build; for an installed game, those
+// installed with it (share/waveguard next to its bin/); else the source tree's.
 std::string FindResources() {
     std::error_code ec;
-    std::string beside = ExecutableDir() + "/Resources";
+    const std::string exeDir = ExecutableDir();
+    std::string beside = exeDir + "/Resources";
     if (std::filesystem::is_directory(beside, ec)) return beside;
+#ifdef WG_INSTALLED_RESOURCES
+    std::filesystem::path installed = std::filesystem::path(exeDir) / WG_INSTALLED_RESOURCES;
+    if (std::filesystem::is_directory(installed / "Data", ec)) return installed.lexically_normal().string();
+#endif
     return WG_SOURCE_RESOURCES;
 }
 
@@ -65,6 +72,7 @@ bool WriteSummary(const std::string& file, int frames, uint64_t seed, const eng:
     eng::Json s = eng::Json::object();
     s["frames"] = frames;
     s["renderer"] = renderer;
+    s["resources"] = eng::Application::ResourcesPath();
     s["seed"] = seed;
     s["scene"] = engine.ActiveSceneName();
     if (eng::Json sandbox = SandboxSummary(); !sandbox.empty()) s["sandbox"] = std::move(sandbox);
@@ -107,6 +115,9 @@ int RunGame(int argc, char** argv) {
 
     eng::Application::SetHeadless(opt.headless);
     eng::Application::SetResourcesPath(FindResources());
+    // A table slot still empty when asked for is read from the binary object notation through the
+    // resource loader, so a pack can supply a table the preload did not.
+    DataManager::Instance().fallbackLoader = DataManager::LoadFallback;
     std::string userDir = opt.userDir.empty() ? eng::AppHost::UserFolder() : opt.userDir;
     if (userDir.empty()) userDir = ".";
     // One game per user folder: two would write the same files and the last writer would win.

@@ -232,15 +232,17 @@ class deserializer {
 public:
     explicit deserializer(const PaksonParameters& param) : _params(param) {}
 
-    // Parses `bytes` and binds the value onto a new T.
+    // Parses `bytes` and binds the value onto a new T. The bytes are checked first, with the
+    // parser's own reading and messages (PaksonParser::Check), then bound as they are read: no
+    // value tree is built, and every binding error is the one binding the tree would give.
     template <class T>
     T ToObject(std::span<const std::uint8_t> bytes) {
         _params.FixValues();
         if constexpr (eng::serial::IsOrderedMap<T>::value || eng::serial::IsVector<T>::value) _params.UsingGlobalTypes = false;
         _globalTypes = _params.UsingGlobalTypes;
-        PValue root = PaksonParser(bytes, _params.UseUTCDateTime, _params.SerializerMaxDepth).Decode();
+        Start(bytes);
         T out{};
-        Bind(root, out);
+        BindAt(out);
         return out;
     }
 
@@ -249,13 +251,13 @@ public:
     void FillObject(T& input, std::span<const std::uint8_t> bytes) {
         _params.FixValues();
         _globalTypes = _params.UsingGlobalTypes;
-        PValue root = PaksonParser(bytes, _params.UseUTCDateTime, _params.SerializerMaxDepth).Decode();
-        const PObject* o = root.Object();
-        if (!o) throw eng::serial::DecodeError("", "", "has type " + std::string(root.KindName()) + ", expected object");
-        ParseDictionary(*o, input);
+        Start(bytes);
+        if (Peek() != static_cast<std::uint8_t>(TOKENS::DOC_START))
+            throw eng::serial::DecodeError("", "", "has type " + std::string(Scalar().KindName()) + ", expected object");
+        ParseDictionaryAt(input);
     }
 
-    // Binds a parsed value onto `out` (the conversions of the member types).
+    // Binds a parsed value tree onto `out` (the conversions of the member types).
     template <class T>
     void Bind(const PValue& v, T& out);
 
@@ -273,6 +275,58 @@ private:
     template <class T>
     static int FindMember(std::string_view name);
     void EnterObject();
+
+    // ---- binding straight from checked bytes: the read position is pos_, at a value's token.
+    void Start(std::span<const std::uint8_t> bytes);
+    std::uint8_t Peek() const {
+        if (pos_ >= doc_.size()) Overrun();
+        return doc_[pos_];
+    }
+    std::uint8_t Next() {
+        const std::uint8_t t = Peek();
+        ++pos_;
+        return t;
+    }
+    std::int32_t Int32At(std::size_t at) const {
+        if (at + 4 > doc_.size()) Overrun();
+        std::int32_t n;
+        std::memcpy(&n, doc_.data() + at, 4);
+        if constexpr (std::endian::native == std::endian::big) {
+            auto* p = reinterpret_cast<std::uint8_t*>(&n);
+            std::swap(p[0], p[3]);
+            std::swap(p[1], p[2]);
+        }
+        return n;
+    }
+    [[noreturn]] void Overrun() const;
+    // The value at pos_ as a value without children (an object or array stands as an empty one
+    // of its kind, for messages), moving past it.
+    PValue Scalar();
+    // Moves past the value at pos_.
+    void Skip();
+    // At a NAME token: the name, with pos_ moved past it and its colon.
+    std::string_view Name();
+    // The elements of the array at pos_ (an ARRAY_START), counted; pos_ is left where it was.
+    std::size_t CountElements();
+    const PaksonIndex::Object* Looked(std::size_t start);
+    template <class T>
+    void BindAt(T& out);
+    template <class T>
+    void ParseDictionaryAt(T& rec);
+    template <class T, class D>
+    void BindFieldAt(T& rec, const D& d);
+    template <class T, std::size_t... I>
+    static constexpr auto MakeReaders(std::index_sequence<I...>) {
+        using Fn = void (*)(deserializer&, T&);
+        return std::array<Fn, sizeof...(I)>{
+            +[](deserializer& self, T& r) { self.BindFieldAt(r, eng::serial::FieldAt<T, I>()); }...};
+    }
+
+    std::span<const std::uint8_t> doc_;
+    std::size_t pos_ = 0;
+    PaksonIndex index_;
+    std::size_t hint_ = 0;              // where the last index look-up ended
+    std::vector<std::size_t> records_;  // the streaming form of _cirrev: objects by id - 1, by offset
 
     PaksonParameters _params;
     bool _globalTypes = false;
@@ -358,6 +412,19 @@ K KeyOf(const std::string& key) {
         auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), out);
         if (ec != std::errc() || end != key.data() + key.size() || key.empty())
             throw eng::serial::DecodeError("", key, "is not a decimal key of the table");
+        return out;
+    }
+}
+
+template <class K>
+K KeyOf(std::string_view key) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        return std::string(key);
+    } else {
+        K out{};
+        auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), out);
+        if (ec != std::errc() || end != key.data() + key.size() || key.empty())
+            throw eng::serial::DecodeError("", std::string(key), "is not a decimal key of the table");
         return out;
     }
 }
@@ -554,6 +621,286 @@ void deserializer::Bind(const PValue& v, T& out) {
     }
 }
 
+
+// ---- binding from the bytes ----------------------------------------------------------------
+// The same binding as the tree's above, step for step: what the tree finds by looking at an
+// object's pairs out of order ("$i", "$types", "$type"; an entry's "k" and "v") comes from the
+// index the check made; everything else is bound in document order as it is read.
+
+template <class T>
+void deserializer::BindAt(T& out) {
+    using namespace eng::serial;
+    constexpr auto tok = [](TOKENS t) { return static_cast<std::uint8_t>(t); };
+    if constexpr (std::is_same_v<T, std::string>) {
+        const std::uint8_t t = Peek();
+        if (t == tok(TOKENS::UNICODE_STRING) || t == tok(TOKENS::STRING)) {
+            const std::int32_t n = Int32At(pos_ + 1);
+            const std::size_t at = pos_ + 5;
+            if (at + static_cast<std::size_t>(n) > doc_.size()) Overrun();
+            out.clear();
+            if (t == tok(TOKENS::STRING)) out.assign(reinterpret_cast<const char*>(doc_.data() + at), static_cast<std::size_t>(n));
+            else AppendUtf16AsUtf8(out, doc_.subspan(at, static_cast<std::size_t>(n)));
+            pos_ = at + static_cast<std::size_t>(n);
+        } else {
+            Bind(Scalar(), out);
+        }
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (Peek() == tok(TOKENS::FLOAT)) {
+            const std::int32_t bits = Int32At(pos_ + 1);
+            float f;
+            std::memcpy(&f, &bits, 4);
+            pos_ += 5;
+            if (!std::isfinite(f)) throw DecodeError("", "", "has a non-finite value, expected float");
+            out = f;
+        } else {
+            Bind(Scalar(), out);
+        }
+    } else if constexpr (std::is_same_v<T, std::int32_t>) {
+        if (Peek() == tok(TOKENS::INT)) {
+            out = Int32At(pos_ + 1);
+            pos_ += 5;
+        } else {
+            Bind(Scalar(), out);
+        }
+    } else if constexpr (std::is_same_v<T, bool> || std::is_enum_v<T> || std::is_arithmetic_v<T>) {
+        Bind(Scalar(), out);
+    } else if constexpr (IsNullable<T>::value) {
+        if (Peek() == tok(TOKENS::NULL_)) {
+            ++pos_;
+            out.reset();
+        } else {
+            BindAt(EmplaceNullable(out));
+        }
+    } else if constexpr (IsVector<T>::value) {
+        out.clear();
+        const std::uint8_t t = Peek();
+        if (t == tok(TOKENS::NULL_)) {
+            ++pos_;
+            return;
+        }
+        if (t != tok(TOKENS::ARRAY_START)) pdetail::ThrowType(Scalar(), "array");
+        ++pos_;
+        for (std::size_t i = 0;;) {
+            const std::uint8_t e = Peek();
+            if (e == tok(TOKENS::ARRAY_END)) {
+                ++pos_;
+                break;
+            }
+            if (e == tok(TOKENS::COMMA)) {
+                ++pos_;
+                continue;
+            }
+            try {
+                typename T::value_type item{};
+                if (e == tok(TOKENS::NULL_)) ++pos_;
+                else BindAt(item);
+                out.push_back(std::move(item));
+            } catch (DecodeError& err) {
+                err.PrependPath(std::to_string(i));
+                throw;
+            }
+            ++i;
+        }
+    } else if constexpr (IsOrderedMap<T>::value) {
+        using K = typename IsOrderedMap<T>::key;
+        using V = typename IsOrderedMap<T>::mapped;
+        out.clear();
+        const std::uint8_t t = Peek();
+        if (t == tok(TOKENS::NULL_)) {
+            ++pos_;
+        } else if (t == tok(TOKENS::DOC_START)) {
+            // Every pair of the object is an entry: a "$types" pair here is a key that does not
+            // convert, not a type table.
+            ++pos_;
+            for (;;) {
+                const std::uint8_t p = Next();
+                if (p == tok(TOKENS::DOC_END)) break;
+                if (p == tok(TOKENS::COMMA)) continue;
+                const std::string_view k = Name();
+                if (Peek() == tok(TOKENS::DOC_END)) {
+                    ++pos_;
+                    break;
+                }
+                try {
+                    K key = pdetail::KeyOf<K>(k);
+                    V item{};
+                    if (Peek() == tok(TOKENS::NULL_)) ++pos_;
+                    else BindAt(item);
+                    out.insert_or_assign(std::move(key), std::move(item));
+                } catch (DecodeError& e) {
+                    if (e.Path() != k) e.PrependPath(std::string(k));
+                    throw;
+                }
+            }
+        } else if (t == tok(TOKENS::ARRAY_START)) {
+            // {"k": key, "v": value} entries.
+            ++pos_;
+            for (std::size_t i = 0;;) {
+                const std::uint8_t e = Peek();
+                if (e == tok(TOKENS::ARRAY_END)) {
+                    ++pos_;
+                    break;
+                }
+                if (e == tok(TOKENS::COMMA)) {
+                    ++pos_;
+                    continue;
+                }
+                try {
+                    if (e != tok(TOKENS::DOC_START)) pdetail::ThrowType(Scalar(), "object with \"k\" and \"v\"");
+                    const PaksonIndex::Object* entry = Looked(pos_);
+                    if (!entry || entry->k == PaksonIndex::npos) throw DecodeError("", "", "has no key \"k\"");
+                    pos_ = entry->k;
+                    K key = pdetail::KeyOf<K>(Scalar());
+                    V item{};
+                    if (entry->v != PaksonIndex::npos) {
+                        pos_ = entry->v;
+                        if (Peek() != tok(TOKENS::NULL_)) BindAt(item);
+                    }
+                    out.insert_or_assign(std::move(key), std::move(item));
+                    pos_ = entry->end;
+                } catch (DecodeError& err) {
+                    err.PrependPath(std::to_string(i));
+                    throw;
+                }
+                ++i;
+            }
+        } else {
+            pdetail::ThrowType(Scalar(), "object");
+        }
+    } else if constexpr (Reflected<T>) {
+        if (Peek() != tok(TOKENS::DOC_START)) pdetail::ThrowType(Scalar(), "object");
+        ParseDictionaryAt(out);
+    } else {
+        static_assert(sizeof(T) == 0, "type not supported by the notation binding");
+    }
+}
+
+template <class T>
+void deserializer::ParseDictionaryAt(T& rec) {
+    using namespace eng::serial;
+    constexpr auto tok = [](TOKENS t) { return static_cast<std::uint8_t>(t); };
+    EnterObject();
+    const std::size_t start = pos_;
+    if (const PaksonIndex::Object* a = Looked(start)) {
+        if (a->i != PaksonIndex::npos) {
+            pos_ = a->i;
+            const auto id = pdetail::ToInteger<std::int32_t>(Scalar(), "int32");
+            // A reference to an object read earlier binds that object's pairs again: records are
+            // values, so the reference becomes an equal copy.
+            if (id >= 1 && static_cast<std::size_t>(id) <= records_.size()) {
+                pos_ = records_[static_cast<std::size_t>(id - 1)];
+                ParseDictionaryAt(rec);
+            }
+            pos_ = a->end;
+            --depth_;
+            return;
+        }
+        if (a->types != PaksonIndex::npos) {
+            _globalTypes = true;
+            pos_ = a->types;
+            if (Peek() != tok(TOKENS::DOC_START))
+                throw DecodeError("", "$types", "has type " + std::string(Scalar().KindName()) + ", expected object");
+            ++pos_;
+            for (;;) {
+                const std::uint8_t p = Next();
+                if (p == tok(TOKENS::DOC_END)) break;
+                if (p == tok(TOKENS::COMMA)) continue;
+                const std::string_view k = Name();
+                if (Peek() == tok(TOKENS::DOC_END)) break;
+                globaltypes_[std::string(k)] = pdetail::TextOf(Scalar());
+            }
+        }
+        if (a->type != PaksonIndex::npos) {
+            pos_ = a->type;
+            std::string name = pdetail::TextOf(Scalar());
+            if (_globalTypes)
+                if (auto it = globaltypes_.find(name); it != globaltypes_.end()) name = it->second;
+            if (name != RecordName<T>())
+                throw DecodeError("", "$type", "Cannot determine type \"" + name + "\" (expected " + std::string(RecordName<T>()) + ")");
+        }
+    }
+    records_.push_back(start);
+    static constexpr auto readers = MakeReaders<T>(std::make_index_sequence<FieldCount<T>()>{});
+    const auto& names = eng::serial::detail::kIndex<T>.names;
+    std::size_t guess = 0;
+    pos_ = start + 1;
+    for (;;) {
+        const std::uint8_t p = Next();
+        if (p == tok(TOKENS::DOC_END)) break;
+        if (p == tok(TOKENS::COMMA)) continue;
+        const std::string_view name = Name();
+        const std::uint8_t t = Peek();
+        if (t == tok(TOKENS::DOC_END)) {
+            ++pos_;
+            break;
+        }
+        if (t == tok(TOKENS::NULL_) || name.starts_with('$')) {
+            Skip();
+            continue;
+        }
+        // A written document has the members in declaration order: the one after the last found
+        // is tried first.
+        const int i = guess < names.size() && names[guess] == name ? static_cast<int>(guess) : FindMember<T>(name);
+        if (i < 0) {
+            Skip();
+            continue;
+        }
+        guess = static_cast<std::size_t>(i) + 1;
+        try {
+            readers[static_cast<std::size_t>(i)](*this, rec);
+        } catch (DecodeError& e) {
+            e.PrependPath(std::string(name));
+            throw;
+        }
+    }
+    --depth_;
+}
+
+template <class T, class D>
+void deserializer::BindFieldAt(T& rec, const D& d) {
+    using namespace eng::serial;
+    if constexpr (D::kind == FieldKind::Member) {
+        BindAt(d.Ref(rec));
+    } else if constexpr (D::kind == FieldKind::Cell) {
+        typename D::value_type n{};
+        BindAt(n);
+        d.Set(rec, n);
+    } else {
+        auto& cells = d.Ref(rec);
+        if (Peek() != static_cast<std::uint8_t>(TOKENS::ARRAY_START)) pdetail::ThrowType(Scalar(), "array");
+        // Too many elements is the error whatever the elements hold, as when the whole list is in
+        // hand: counted when an element is one too many or fails.
+        const std::size_t start = pos_;
+        auto tooMany = [&] {
+            pos_ = start;
+            if (CountElements() > cells.size())
+                throw DecodeError("", "", "has more than " + std::to_string(cells.size()) + " elements, the record's cell count");
+        };
+        ++pos_;
+        for (std::size_t i = 0;;) {
+            const std::uint8_t e = Peek();
+            if (e == static_cast<std::uint8_t>(TOKENS::ARRAY_END)) {
+                ++pos_;
+                break;
+            }
+            if (e == static_cast<std::uint8_t>(TOKENS::COMMA)) {
+                ++pos_;
+                continue;
+            }
+            if (i == cells.size()) tooMany();
+            try {
+                if (e == static_cast<std::uint8_t>(TOKENS::NULL_)) ++pos_;
+                else BindAt(cells[i]);
+            } catch (DecodeError& err) {
+                tooMany();
+                err.PrependPath(std::to_string(i));
+                throw;
+            }
+            ++i;
+        }
+    }
+}
+
 // ---- entry points ---------------------------------------------------------------------------
 
 struct Pakson {
@@ -576,6 +923,7 @@ struct Pakson {
         return PaksonSerializer(param).ConvertToPakson(obj);
     }
 
+    // The value tree of a document (the binding itself reads the bytes without one).
     static PValue Parse(std::span<const std::uint8_t> bytes) {
         return PaksonParser(bytes, Parameters.UseUTCDateTime, Parameters.SerializerMaxDepth).Decode();
     }

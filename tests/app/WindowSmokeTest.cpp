@@ -9,7 +9,7 @@
 
 TEST(WindowSmoke, ClickingTheStartButtonBeginsTheBattle) {
     const std::string dir = wgtest::TempDir("window-smoke");
-    std::ofstream(dir + "/prefs.json") << R"({"DoNotShowPatchNotes": "0.1.0"})";
+    std::ofstream(dir + "/prefs.json") << R"({"DoNotShowPatchNotes": ")" WG_VERSION R"("})";
     const std::string script = std::string(WG_TEST_FIXTURES) + "/app/window_smoke.sh";
     const wgtest::RunResult r = wgtest::RunCommand("xvfb-run -a -s \"-screen 0 1280x720x24\" " + script + " " +
                                                    std::string(WG_BINARY_DIR) + "/waveguard " + dir);

@@ -3,6 +3,8 @@
 Every icon is a 128x128 square with the art inside a 6 pixel margin, outlined in the game's ink,
 so it reads at text size (20-60 pixels) on dark and light panels alike. The pause screen's power-up
 badges ("Btn_Camp_4" ...) are side files pointing at the badge art of UI/PowerUp.
+The game's own icon for desktop menus (content/desktop/waveguard.svg) is drawn here too, in the
+same hand; the build rasterises it at the icon theme's sizes.
 Run from the repository root: python3 tools/content/generate_icons.py
 """
 import math
@@ -11,6 +13,7 @@ import os
 from svgkit import INK, circle, ellipse, hi, line, poly, rect, star, write_json, write_text
 
 OUT = os.path.join("content", "Resources", "UI", "Sprites")
+DESKTOP = os.path.join("content", "desktop")
 SIZE = 128
 W = 6  # outline width at 128 pixels: thick enough to survive scaling down to text size
 
@@ -131,7 +134,22 @@ def star_icon(fill, light):
     ]
 
 
+def app_icon():
+    # A shield holding back a breaking wave, with a gold star: reads as one shape at 16 pixels.
+    shield = "M64 8 C84 18 102 20 118 20 C118 70 100 104 64 122 C28 104 10 70 10 20 C26 20 44 18 64 8 Z"
+    wave = ("M22 78 C34 62 48 58 60 66 C52 54 58 42 72 40 C88 38 100 48 104 60 "
+            "C96 54 86 54 80 62 C92 64 102 74 106 84 C90 106 76 114 64 120 C44 110 30 96 22 78 Z")
+    return [
+        path(shield, "#2b5fb8"),
+        hi(path, "M64 18 C80 26 96 28 108 28 C108 44 104 58 98 70 C86 44 60 30 20 28 C34 28 48 26 64 18 Z", "#5d8fe6"),
+        path(wave, "#34d1e0", width=5),
+        hi(path, "M66 48 C78 44 90 48 96 56 C88 52 80 52 74 58 C70 56 66 52 66 48 Z", "#c4fff8", opacity=0.9),
+        poly(star(40, 42, 16, 7), "#ffd23f", width=4),
+    ]
+
+
 def main():
+    write_text(os.path.join(DESKTOP, "waveguard.svg"), svg(app_icon()))
     icons = {
         "Icon_Bread": bread(),
         "Icon_Coin": coin(),
