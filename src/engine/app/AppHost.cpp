@@ -16,6 +16,7 @@
 #include "engine/render/RenderPass.h"
 #include "engine/render/sdlRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Navigation.h"
 #include "engine/ui/UiPass.h"
 
 namespace eng {
@@ -161,6 +162,7 @@ void AppHost::InstallHooks() {
         if (*self) (*self)->PollEvents();
     });
     Input::Attach(engine);  // after the events, so this frame's key edges include them
+    Navigation::Attach(engine);  // after the key edges it reads
     engine.AddPhaseHook(Phase::Render, [self] {
         if (!*self || !(*self)->renderer_ || (*self)->config_.drawLastFrameOnly) return;
         Renderer& r = *(*self)->renderer_;
