@@ -25,6 +25,7 @@
 #include "runtime/Local.h"
 #include "runtime/SoundNames.h"
 #include "ui/ScreenHooks.h"
+#include "runtime/ComfortSettings.h"
 #include "ui/UIOptions.h"
 
 namespace wg {
@@ -145,8 +146,9 @@ int RunGame(int argc, char** argv) {
     }
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
     eng::audio::AudioService::Preload(sound::AllSounds());
-    OptionsHost::setFullscreen = [&host](bool on) { return host.SetFullscreen(on); };
-    OptionsHost::fullscreen = [&host] { return host.Fullscreen(); };
+    OptionsHost::setWindowMode = [&host](int mode) { return host.SetWindowMode(static_cast<eng::WindowMode>(mode)); };
+    OptionsHost::windowMode = [&host] { return static_cast<int>(host.GetWindowMode()); };
+    ComfortSettings::ApplyInterfaceScale();
     InstallSaveNoticeHook();
 
     RegisterScenes(engine);
@@ -161,8 +163,8 @@ int RunGame(int argc, char** argv) {
     }
     int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
 
-    OptionsHost::setFullscreen = nullptr;
-    OptionsHost::fullscreen = nullptr;
+    OptionsHost::setWindowMode = nullptr;
+    OptionsHost::windowMode = nullptr;
     if (config.drawLastFrameOnly) host.DrawNow();
     int code = eng::Application::ExitCode();
     if (!opt.screenshot.empty() && !host.SaveScreenshot(opt.screenshot)) {

@@ -15,6 +15,8 @@
 #include "ui/UIEquip.h"
 #include "ui/UICurrency.h"
 #include "ui/UIDialog.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComfort.h"
 #include "ui/UIOptions.h"
 #include "ui/UIToolTip.h"
 
@@ -40,6 +42,8 @@ void RegisterUiScreens() {
     RegisterDialog();
     RegisterCurrencyBar();
     RegisterOptions();
+    RegisterComfort();
+    RegisterBindings();
 }
 
 } // namespace wg
