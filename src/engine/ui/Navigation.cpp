@@ -31,7 +31,17 @@ constexpr float kRingGap = 6, kRingWidth = 4;
 // The stick counts as a direction past this deflection and lets go below the lower one.
 constexpr float kStickOn = 0.6f, kStickOff = 0.35f;
 
+// Where the focus was on a screen that another one covered, to return there when it is on top
+// again (the same canvas, not taken anew from a pool).
+struct Remembered {
+    Ref<Canvas> canvas;
+    uint64_t opened = 0;
+    Ref<GameObject> focus;
+};
+constexpr size_t kRemembered = 8;
+
 struct State {
+    std::vector<Remembered> remembered;
     Ref<GameObject> focus;
     Ref<Canvas> screen;  // the canvas the focus was chosen on
     uint64_t screenOpened = 0;
@@ -152,13 +162,28 @@ Scan Validate() {
     State& s = S();
     Scan scan = ScanControls();
     const bool newScreen = scan.canvas != s.screen.Get() || (scan.canvas && scan.canvas->EnableSequence() != s.screenOpened);
+    Canvas* old = s.screen.Get();
+    const uint64_t oldOpened = s.screenOpened;
     s.screen = scan.canvas ? Ref<Canvas>(scan.canvas) : Ref<Canvas>();
     s.screenOpened = scan.canvas ? scan.canvas->EnableSequence() : 0;
-    if (newScreen || IndexOf(scan.places, s.focus.Get()) < 0) {
+    if (newScreen && s.focus.Get() && old) {
+        std::erase_if(s.remembered, [&](const Remembered& r) { return !r.canvas.Get() || r.canvas.Get() == old; });
+        if (s.remembered.size() >= kRemembered) s.remembered.erase(s.remembered.begin());
+        s.remembered.push_back({Ref<Canvas>(old), oldOpened, s.focus});
+    }
+    if (newScreen) {
+        // A screen back on top gets its focus back; a new one starts on its first control.
+        Ref<GameObject> back;
+        for (const Remembered& r : s.remembered)
+            if (scan.canvas && r.canvas.Get() == scan.canvas && r.opened == s.screenOpened) back = r.focus;
+        s.focus = back;
+    }
+    if (IndexOf(scan.places, s.focus.Get()) < 0) {
         int first = FirstOf(scan.places);
         s.focus = first >= 0 ? Ref<GameObject>(scan.places[size_t(first)].object) : Ref<GameObject>();
-        if (GameObject* f = s.focus.Get()) ShowInList(*f);
     }
+    if (newScreen)
+        if (GameObject* f = s.focus.Get()) ShowInList(*f);
     return scan;
 }
 
@@ -196,7 +221,11 @@ int Nearest(const std::vector<Place>& places, int from, Direction dir) {
     const Rect& a = places[size_t(from)].rect;
     const Vec2 c0 = Centre(a), d = DirVec(dir);
     const bool horizontal = dir == Direction::Left || dir == Direction::Right;
-    int best = -1;
+    // In line: the two overlap across the direction of travel, or nearly (by less than a quarter of the
+    // focused control's own size): the same row, or column. A control in line always wins over
+    // one off to the side, and one within a cone over one outside it.
+    const float near = (horizontal ? a.h : a.w) / 4;
+    int best = -1, bestRank = -1;
     float bestScore = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         if (int(i) == from) continue;
@@ -204,16 +233,19 @@ int Nearest(const std::vector<Place>& places, int from, Direction dir) {
         const Vec2 off = Centre(b) - c0;
         const float along = off.x * d.x + off.y * d.y;
         if (along <= 0.5f) continue;
-        // How far the two lie apart across the direction of travel: 0 when they overlap (the
-        // same row, or column), else the gap between their edges.
         const float gap = horizontal ? std::max({0.f, b.y - a.yMax(), a.y - b.yMax()})
                                      : std::max({0.f, b.x - a.xMax(), a.x - b.xMax()});
-        // Only within a cone, so that "right" from a row's end does not jump rows.
-        if (gap > along) continue;
+        const bool inLine = gap < near;
+        const bool inCone = gap <= along;
+        // Up and down reach anything above or below, in a cone or not (a header button far to
+        // the side); left and right stay in the cone.
+        if (!inLine && !inCone && horizontal) continue;
+        const int rank = inLine ? 2 : inCone ? 1 : 0;
         const float centres = std::fabs(horizontal ? off.y : off.x);
         const float score = along + 2 * gap + 0.1f * centres;
-        if (best < 0 || score < bestScore) {
+        if (best < 0 || rank > bestRank || (rank == bestRank && score < bestScore)) {
             best = int(i);
+            bestRank = rank;
             bestScore = score;
         }
     }

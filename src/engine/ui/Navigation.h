@@ -13,7 +13,8 @@
 // - Enter or the gamepad's south button presses the focused control through the event system, as
 //   a tap on its centre would. The east button goes back (onBack, else Back()).
 // - When a new screen comes on top, or the focused control goes away, its first control (in the
-//   screen's order, close and cancel buttons last) takes the focus.
+//   screen's order, close and cancel buttons last) takes the focus. A screen that comes back on
+//   top (a dialog over it closed) gets back the focus it had.
 // - The ring shows from the first key or pad use and hides when the pointer is used; the first
 //   direction pressed while it is hidden only shows it.
 #include <functional>

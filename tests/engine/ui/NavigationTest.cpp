@@ -40,6 +40,10 @@ TEST(NavigationNearest, LandsOnTheNearestControlThatWay) {
         // Of two below, the one in the same column wins over a nearer one far to the side.
         {"the same column wins", {{0, 300, 50, 20}, {0, 100, 50, 20}, {300, 250, 50, 20}}, 0, Direction::Down, 1},
         {"a grid: right in the second row stays in it", {{0, 100, 50, 20}, {100, 100, 50, 20}, {0, 0, 50, 20}, {100, 0, 50, 20}}, 2, Direction::Right, 3},
+        // A header button just above a row's end does not take "left" from the row.
+        {"the row beats a header above", {{1264, 800, 72, 64}, {700, 800, 72, 64}, {1060, 900, 300, 76}}, 0, Direction::Left, 1},
+        // Up reaches a header button far to the side when nothing else lies above.
+        {"up to a header far to the side", {{676, 800, 72, 64}, {40, 900, 300, 76}, {676, 600, 72, 64}}, 0, Direction::Up, 1},
         {"an unknown start", {{0, 0, 50, 20}}, 5, Direction::Up, -1},
     };
     for (const Case& c : cases) {
@@ -162,7 +166,7 @@ TEST_F(NavigationTest, KeysMoveAndPressAndTheRingShowsUntilThePointerMoves) {
     EXPECT_EQ(At(5, 85), before);
 }
 
-TEST_F(NavigationTest, ANewScreenTakesTheFocusOnItsFirstControlAndGivesItBack) {
+TEST_F(NavigationTest, ANewScreenTakesTheFocusOnItsFirstControlAndGivesItBackWhereItWas) {
     MakeButton("menu", {10, 100, 40, 30});
     MakeButton("menu2", {100, 100, 40, 30});
     Draw();
@@ -182,7 +186,18 @@ TEST_F(NavigationTest, ANewScreenTakesTheFocusOnItsFirstControlAndGivesItBack) {
     EXPECT_EQ(clicked, (std::vector<std::string>{"Ok"}));
     top->SetActive(false);
     Draw();
-    EXPECT_EQ(FocusName(), "menu");
+    EXPECT_EQ(FocusName(), "menu2") << "the screen under it gets its focus back";
+    // Taken anew (a pooled screen shown again), the dialog starts over.
+    Key(Key::LeftArrow);
+    top->SetActive(true);
+    Draw();
+    Key(Key::LeftArrow);
+    EXPECT_EQ(FocusName(), "Cancel");
+    top->SetActive(false);
+    Draw();
+    top->SetActive(true);
+    Draw();
+    EXPECT_EQ(FocusName(), "Ok");
 }
 
 TEST_F(NavigationTest, AScrollListFollowsTheFocus) {
