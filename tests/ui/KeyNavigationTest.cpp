@@ -340,6 +340,11 @@ TEST_F(KeyNavigation, AGamepadStartsABattleAndPausesAndResumesIt) {
     ASSERT_TRUE(MoveTo(Key::RightArrow, "StageBar/Start") || MoveTo(Key::DownArrow, "StageBar/Start")) << Focus();
     Pad(GamepadButton::South);
     ASSERT_TRUE(StepUntil([&] { return gm().InBattle(); }, 600));
+    // In the fight the pad's buttons are the hero's: nothing on screen takes the focus.
+    Step(30);
+    std::string shown;
+    for (const auto& c : eng::Navigation::Controls()) shown += c.object->Name() + " ";
+    EXPECT_EQ(shown, "");
     Pad(GamepadButton::Start);
     UIPrepare* p = gm().uiPrepare.Get();
     ASSERT_TRUE(p && p->uIPause.Get());
