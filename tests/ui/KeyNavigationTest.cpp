@@ -286,6 +286,14 @@ TEST_F(KeyNavigation, ComfortSettingsAreStoredAndActAtOnce) {
     // Shake off: stored, and the camera keeps still.
     Press(Key::Enter);
     EXPECT_EQ(eng::Prefs::GetInt(ComfortSettings::kScreenShakeKey, 1), 0);
+    CameraShake* shake = eng::World::FindObjectOfType<CameraShake>();
+    ASSERT_NE(shake, nullptr);
+    shake->Shake(1, 1);
+    EXPECT_FALSE(shake->ImpulseActive()) << "the camera keeps still";
+    Press(Key::Enter);
+    shake->Shake(1, 1);
+    EXPECT_TRUE(shake->ImpulseActive()) << "on again, it shakes";
+    Press(Key::Enter);
     EXPECT_FALSE(ComfortSettings::ScreenShake());
     // Reduced flashes on.
     Press(Key::DownArrow);

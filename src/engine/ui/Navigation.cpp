@@ -30,6 +30,8 @@ const Color kRingColor = Color::FromBytes(251, 207, 24);
 constexpr float kRingGap = 6, kRingWidth = 4;
 // The stick counts as a direction past this deflection and lets go below the lower one.
 constexpr float kStickOn = 0.6f, kStickOff = 0.35f;
+// A direction held down repeats after this long, this often (seconds of real time).
+constexpr float kRepeatDelay = 0.4f, kRepeatEvery = 0.1f;
 
 // Where the focus was on a screen that another one covered, to return there when it is on top
 // again (the same canvas, not taken anew from a pool).
@@ -49,6 +51,8 @@ struct State {
     bool captured = false;
     uint64_t releasedFrame = UINT64_MAX;
     int stickDir = -1;
+    int heldDir = -1;
+    float nextRepeat = 0;
     Vec2 mouse{};
     bool mouseKnown = false;
 };
@@ -342,6 +346,25 @@ void Frame() {
     if (stick >= 0 && s.stickDir < 0 && dir < 0) dir = stick;
     if (stick >= 0) s.stickDir = stick;
     else if (Input::GetPhysicalLeftStick().Magnitude() < kStickOff) s.stickDir = -1;
+    // Holding a direction repeats it, as a list is walked through.
+    const float now = Time::unscaledTime();
+    const auto held = [&](int d) {
+        static constexpr Key keys[] = {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
+        static constexpr GamepadButton pads[] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
+                                                 GamepadButton::DpadRight};
+        return Input::GetKey(keys[d]) || Input::GetGamepadButton(pads[d]) || s.stickDir == d;
+    };
+    if (dir >= 0) {
+        s.heldDir = dir;
+        s.nextRepeat = now + kRepeatDelay;
+    } else if (s.heldDir >= 0 && held(s.heldDir)) {
+        if (now >= s.nextRepeat) {
+            dir = s.heldDir;
+            s.nextRepeat = now + kRepeatEvery;
+        }
+    } else {
+        s.heldDir = -1;
+    }
     const bool submit = Input::GetKeyDown(Key::Enter) || Input::GetGamepadButtonDown(GamepadButton::South);
     const bool back = Input::GetGamepadButtonDown(GamepadButton::East);
 

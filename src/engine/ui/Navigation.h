@@ -9,7 +9,8 @@
 //   view counts while the list itself is reachable; focusing it scrolls the list to show it.
 // - Arrows (and what the move commands bind: WASD, the d-pad) and the left stick move the focus to
 //   the nearest control in that direction by screen position, preferring controls in line with
-//   the focused one. Left and right change a focused slider's value instead.
+//   the focused one. Left and right change a focused slider's value instead. A direction held
+//   down repeats after 0.4 s, ten times a second.
 // - Enter or the gamepad's south button presses the focused control through the event system, as
 //   a tap on its centre would. The east button goes back (onBack, else Back()).
 // - When a new screen comes on top, or the focused control goes away, its first control (in the

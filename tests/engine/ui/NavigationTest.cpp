@@ -228,6 +228,17 @@ TEST_F(NavigationTest, AScrollListFollowsTheFocus) {
     for (int i = 0; i < 6; ++i) Key(Key::UpArrow);
     EXPECT_EQ(FocusName(), "item0");
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1.f, 0.01f);
+    // Held down, the direction repeats: one step at once, then after 0.4 s ten a second.
+    Input::FeedKey(Key::DownArrow, true);
+    for (int i = 0; i < 20; ++i) Draw();  // a third of a second
+    EXPECT_EQ(FocusName(), "item1");
+    for (int i = 0; i < 30; ++i) Draw();  // half a second more
+    Input::FeedKey(Key::DownArrow, false);
+    Draw();
+    const std::string walked = FocusName();
+    EXPECT_TRUE(walked == "item5" || walked == "item6" || walked == "item4") << walked;
+    for (int i = 0; i < 30; ++i) Draw();
+    EXPECT_EQ(FocusName(), walked) << "let go, it stops";
 }
 
 TEST_F(NavigationTest, SlidersStepSidewaysAndTogglesFlipOnEnter) {
