@@ -267,6 +267,17 @@ TEST_F(KeyNavigation, TheControlsScreenRebindsAndAsksOnAConflict) {
     auto loaded = eng::BindingTable::LoadForGame();
     EXPECT_EQ(loaded.Find("skill1")->inputs, eng::Input::Bindings().Find("skill1")->inputs);
     EXPECT_EQ(loaded.Find("ultimate")->inputs, eng::Input::Bindings().Find("ultimate")->inputs);
+    // Move up on I: the arrow still moves the focus in the menus, and so does I.
+    ASSERT_TRUE(MoveTo(Key::LeftArrow, "Window/Row3/Keys", 2)) << Focus();
+    Press(Key::DownArrow);
+    ASSERT_EQ(Focus(), "Window/Row4/Keys");
+    Press(Key::Enter);
+    Press(Key::I);
+    EXPECT_EQ(eng::Input::Bindings().Find("moveUp")->inputs.front(), "<Keyboard>/i");
+    Press(Key::UpArrow);
+    EXPECT_EQ(Focus(), "Window/Row3/Keys");
+    Press(Key::I);
+    EXPECT_EQ(Focus(), "Window/Row2/Keys");
     // Back closes the screen; the options are under it.
     Press(Key::Escape);
     EXPECT_EQ(Shown<UIBindings>(), nullptr);

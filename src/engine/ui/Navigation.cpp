@@ -53,6 +53,7 @@ struct State {
     int stickDir = -1;
     int heldDir = -1;
     float nextRepeat = 0;
+    bool arrowWasDown[4] = {};
     Vec2 mouse{};
     bool mouseKnown = false;
 };
@@ -337,11 +338,18 @@ void Frame() {
     for (const Touch& t : Input::ActiveTouches())
         if (t.phase == TouchPhase::Began) s.visible = false;
 
+    // The arrow keys' states as the game reads them follow the move commands' bindings; the
+    // physical arrows move the focus too, however the moves are bound.
+    static constexpr Key kArrows[] = {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
+    static constexpr GamepadButton kDpad[] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
+                                              GamepadButton::DpadRight};
     int dir = -1;
-    if (Pressed(Key::UpArrow, GamepadButton::DpadUp)) dir = int(Direction::Up);
-    else if (Pressed(Key::DownArrow, GamepadButton::DpadDown)) dir = int(Direction::Down);
-    else if (Pressed(Key::LeftArrow, GamepadButton::DpadLeft)) dir = int(Direction::Left);
-    else if (Pressed(Key::RightArrow, GamepadButton::DpadRight)) dir = int(Direction::Right);
+    for (int d = 0; d < 4; ++d) {
+        const bool physical = Input::GetPhysicalKey(kArrows[d]);
+        const bool arrowDown = physical && !s.arrowWasDown[d];
+        s.arrowWasDown[d] = physical;
+        if (dir < 0 && (arrowDown || Pressed(kArrows[d], kDpad[d]))) dir = d;
+    }
     const int stick = StickDirection(Input::GetPhysicalLeftStick());
     if (stick >= 0 && s.stickDir < 0 && dir < 0) dir = stick;
     if (stick >= 0) s.stickDir = stick;
@@ -349,10 +357,8 @@ void Frame() {
     // Holding a direction repeats it, as a list is walked through.
     const float now = Time::unscaledTime();
     const auto held = [&](int d) {
-        static constexpr Key keys[] = {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow};
-        static constexpr GamepadButton pads[] = {GamepadButton::DpadUp, GamepadButton::DpadDown, GamepadButton::DpadLeft,
-                                                 GamepadButton::DpadRight};
-        return Input::GetKey(keys[d]) || Input::GetGamepadButton(pads[d]) || s.stickDir == d;
+        return Input::GetKey(kArrows[d]) || Input::GetPhysicalKey(kArrows[d]) || Input::GetGamepadButton(kDpad[d]) ||
+               s.stickDir == d;
     };
     if (dir >= 0) {
         s.heldDir = dir;
