@@ -28,6 +28,7 @@
 #include "runtime/Local.h"
 #include "runtime/SoundNames.h"
 #include "ui/ScreenHooks.h"
+#include "runtime/ComfortSettings.h"
 #include "ui/UIOptions.h"
 
 namespace wg {
@@ -170,8 +171,9 @@ int RunGame(int argc, char** argv) {
     }
     eng::Application::SetSystemLanguage(eng::AppHost::PreferredLanguage());
     eng::audio::AudioService::Preload(sound::AllSounds());
-    OptionsHost::setFullscreen = [&host](bool on) { return host.SetFullscreen(on); };
-    OptionsHost::fullscreen = [&host] { return host.Fullscreen(); };
+    OptionsHost::setWindowMode = [&host](int mode) { return host.SetWindowMode(static_cast<eng::WindowMode>(mode)); };
+    OptionsHost::windowMode = [&host] { return static_cast<int>(host.GetWindowMode()); };
+    ComfortSettings::ApplyInterfaceScale();
     InstallSaveNoticeHook();
     if (!opt.cloud.empty()) {
         eng::Prefs::SetString(GameCloudSave::kUrlKey, opt.cloud);
@@ -195,8 +197,8 @@ int RunGame(int argc, char** argv) {
     }
     int frames = opt.frames == 0 ? 0 : host.Run(opt.frames < 0 ? 0 : opt.frames);
 
-    OptionsHost::setFullscreen = nullptr;
-    OptionsHost::fullscreen = nullptr;
+    OptionsHost::setWindowMode = nullptr;
+    OptionsHost::windowMode = nullptr;
     // A commit still under way is given a few seconds to reach the server.
     if (GameCloudSave::Instance) GameCloudSave::Instance->WaitIdle(10);
     if (config.drawLastFrameOnly) host.DrawNow();

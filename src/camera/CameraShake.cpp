@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsQuality.h"
+#include "runtime/ComfortSettings.h"
 
 namespace wg {
 
@@ -35,7 +36,8 @@ void CameraShake::Restore() {
 }
 
 void CameraShake::Shake(float, float) {
-    if (!eng::GraphicsQuality::CameraShake()) return;  // the lowest quality keeps the camera still
+    // The lowest quality keeps the camera still, and so does a player who switched the shake off.
+    if (!eng::GraphicsQuality::CameraShake() || !ComfortSettings::ScreenShake()) return;
     impulseLeft_ = impulseDuration;
 }
 
@@ -46,7 +48,7 @@ void CameraShake::Request(float amt, float length) {
 void CameraShake::OnEnable() { current_ = this; }
 
 void CameraShake::DoShake() {
-    if (shakeAmount <= 0 || !eng::GraphicsQuality::CameraShake()) return;
+    if (shakeAmount <= 0 || !eng::GraphicsQuality::CameraShake() || !ComfortSettings::ScreenShake()) return;
     pending_ = {eng::Random::Range(-shakeAmount, shakeAmount), eng::Random::Range(-shakeAmount, shakeAmount), 0};
 }
 

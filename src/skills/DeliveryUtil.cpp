@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/TrailRenderer.h"
+#include "runtime/ComfortSettings.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "skills/ISkillCaster.h"
@@ -32,7 +33,9 @@ eng::GameObject* TakeFX(const std::string& name, const std::string& who) {
     if (!obj) {
         Missing().insert(name);
         Debug::LogWarning("Effect template FX/" + name + " asked for by " + who + " does not exist; it is skipped");
+        return nullptr;
     }
+    ComfortSettings::DimIfFlash(*obj, name.c_str());
     return obj;
 }
 

@@ -11,12 +11,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Navigation.h"
 #include "runtime/Debug.h"
 #include "runtime/ObjectPoolManager.h"
 #include "runtime/Words.h"
 #include "ui/UIDialog.h"
 #include "ui/UIOptions.h"
 #include "ui/UIStore.h"
+#include "ui/UIPause.h"
+#include "ui/UIPrepare.h"
 #include "ui/UIToolTip.h"
 
 namespace wg {
@@ -154,12 +157,16 @@ void InstallScreenHooks() {
     if (!BattleScreens::hidePopups) BattleScreens::hidePopups = [] { PopupWidow::HideAll(); };
     if (!BattleScreens::open) BattleScreens::open = [](const std::string& name) {
         if (name == "UIOptions") {
-            // The menu key between battles: it answers an open dialog first ("Cancel"), closes
-            // the options when they show, and opens them otherwise.
+            // The menu key between battles: it answers an open dialog first ("Cancel"), goes back
+            // from the screen on top (its close button: the options themselves, or a screen over
+            // them), and opens the options otherwise. A controls screen waiting for a key takes
+            // the key itself.
+            if (eng::Navigation::Captured()) return;
             if (UIDialog* d = UIDialog::Open()) {
                 d->PressCancel();
                 return;
             }
+            if (eng::Navigation::Back()) return;
             if (UIOptions* o = OpenOptions()) {
                 o->Close();
                 return;
@@ -180,6 +187,22 @@ void InstallScreenHooks() {
                           std::make_shared<std::function<void(const std::string&)>>(std::move(onPick)),
                           wg::Words("KEY.CloudPickTitle", "Select saved game"));
         };
+    // The gamepad's back button: a dialog's Cancel, the screen's close button, or the pause
+    // screen's resume.
+    eng::Navigation::onBack = [] {
+        if (eng::Navigation::Captured()) return;
+        if (UIDialog* d = UIDialog::Open()) {
+            d->PressCancel();
+            return;
+        }
+        if (eng::Navigation::Back()) return;
+        GameMaster* g = GameMaster::gm.Get();
+        if (g && g->InBattle()) {
+            UIPrepare* p = g->uiPrepare.Get();
+            UIPause* pause = p ? p->uIPause.Get() : nullptr;
+            if (pause && pause->gameObject().ActiveSelf()) pause->resumeGame();
+        }
+    };
     if (!Account::Instance().Hooks.quickTip) Account::Instance().Hooks.quickTip = [](const std::string& text) { UITip::ShowFast(text); };
     // The battle master takes its place as `gm` only when it starts, after the hooks are in; the
     // notices wait on its object either way.

@@ -7,6 +7,7 @@
 #include "account/SaveLoad.h"
 #include "battle/GameMaster.h"
 #include "camera/Camera2DFollow.h"
+#include "engine/app/AppDesktop.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/core/Application.h"
@@ -55,6 +56,12 @@ void SoundChanged() {
     if (eng::audio::settingsChanged) eng::audio::settingsChanged();
 }
 
+// The window's mode as the host reports it; without a host (tests, headless), the stored one.
+int CurrentWindowMode() {
+    if (OptionsHost::windowMode) return OptionsHost::windowMode();
+    return static_cast<int>(eng::StoredWindowMode());
+}
+
 Camera2DFollow* Follow(const eng::Ref<Camera2DFollow>& ref) {
     if (Camera2DFollow* f = ref.Get()) return f;
     if (GameMaster* gm = GameMaster::gm.Get()) return gm->camFollow.Get();
@@ -97,7 +104,6 @@ void UIOptions::OnEnable() {
                 if (UIOptions* o = self.Get()) (o->*fn)(v);
             };
         };
-        if (eng::Toggle* t = fullscreenToggle.Get()) t->onValueChanged.AddListener(on(&UIOptions::SetFullscreen));
         if (eng::Toggle* t = muteToggle.Get()) t->onValueChanged.AddListener(on(&UIOptions::SetMute));
         // One subscription of the sign-in handler, however often the screen shows.
         if (eng::Toggle* t = signInToggle.Get()) t->onValueChanged.AddListener(on(&UIOptions::SignIn));
@@ -117,7 +123,7 @@ void UIOptions::Refresh() {
     for (const auto& l : ShippedLanguages())
         if (l.code == current) name = l.name;
     SetText(languageText, name);
-    if (eng::Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(OptionsHost::fullscreen && OptionsHost::fullscreen());
+    SetText(windowModeText, WindowModeName(CurrentWindowMode()));
     if (eng::Toggle* t = muteToggle.Get()) t->SetIsOnWithoutNotify(eng::Prefs::GetInt(eng::audio::kMuteKey, 0) != 0);
     if (eng::Slider* s = musicSlider.Get())
         s->SetValueWithoutNotify(static_cast<float>(eng::Prefs::GetInt(eng::audio::kMusicVolumeKey, eng::audio::kDefaultVolume)));
@@ -219,12 +225,28 @@ void UIOptions::ShowPatchNotes() {
     if (GameMaster* gm = GameMaster::gm.Get()) gm->ShowPatchNotes();
 }
 
-void UIOptions::SetFullscreen(bool on) {
-    const bool took = OptionsHost::setFullscreen && OptionsHost::setFullscreen(on);
-    if (!took) {
-        if (eng::Toggle* t = fullscreenToggle.Get()) t->SetIsOnWithoutNotify(OptionsHost::fullscreen && OptionsHost::fullscreen());
-        if (on) UITip::ShowFast(Words("KEY.OptionsNoFullscreen", "Fullscreen is not available here."));
+std::string UIOptions::WindowModeName(int mode) {
+    switch (mode) {
+    case 0: return Words("KEY.WindowModeWindowed", "Windowed");
+    case 1: return Words("KEY.WindowModeBorderless", "Borderless fullscreen");
+    case 2: return Words("KEY.WindowModeFullscreen", "Fullscreen");
+    default: return "";
     }
+}
+
+void UIOptions::StepWindowMode(int d) {
+    const int mode = ((CurrentWindowMode() + (d > 0 ? 1 : 2)) % eng::kWindowModeCount);
+    const bool took = OptionsHost::setWindowMode && OptionsHost::setWindowMode(mode);
+    if (!took) UITip::ShowFast(Words("KEY.OptionsNoFullscreen", "Fullscreen is not available here."));
+    SetText(windowModeText, WindowModeName(CurrentWindowMode()));
+}
+
+void UIOptions::ShowControls() {
+    if (!ObjectPoolManager::Take("UI/Prefabs/", "UIBindings")) Debug::LogError("No screen UIBindings");
+}
+
+void UIOptions::ShowComfort() {
+    if (!ObjectPoolManager::Take("UI/Prefabs/", "UIComfort")) Debug::LogError("No screen UIComfort");
 }
 
 void UIOptions::SetMusicVolume(float v) {
@@ -285,7 +307,7 @@ void UIOptions::Fields(eng::FieldVisitor& v) {
     v.Field("cloudPanel", cloudPanel);
     v.Field("signInNote", signInNote);
     v.Field("languageText", languageText);
-    v.Field("fullscreenToggle", fullscreenToggle);
+    v.Field("windowModeText", windowModeText);
     v.Field("muteToggle", muteToggle);
     v.Field("musicSlider", musicSlider);
     v.Field("effectsSlider", effectsSlider);
@@ -313,6 +335,8 @@ void RegisterOptions() {
         {"Close", &UIOptions::Close},
         {"ClickCloudSave", &UIOptions::ClickCloudSave},   {"ClickCloudLoad", &UIOptions::ClickCloudLoad},
         {"ClickCloudOpen", &UIOptions::ClickCloudOpen},
+        {"ClickWindowModeUp", &UIOptions::ClickWindowModeUp}, {"ClickWindowModeDown", &UIOptions::ClickWindowModeDown},
+        {"ShowControls", &UIOptions::ShowControls},       {"ShowComfort", &UIOptions::ShowComfort},
     };
     for (const auto& [name, fn] : calls)
         ComponentRegistry::Method<UIOptions>("UIOptions", name, [fn](UIOptions& o, const MethodArg&) { (o.*fn)(); });

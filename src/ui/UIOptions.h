@@ -5,7 +5,8 @@
 //   graphics quality  "Quality"        (eng::GraphicsQuality: particles and camera shake)
 //   camera feel       "CameraMode"     0 Soft, 1 Medium, 2 Hard (the follow camera's battle mode)
 //   language          "Language"       every shipped language, named in its own language
-//   fullscreen        the window's own setting (AppHost)
+//   window            windowed, borderless fullscreen or fullscreen: the window's own setting
+//                     ("Display.WindowMode", kept by AppHost)
 //   music, effects    "MusicVolume", "EffectsVolume" 0..100, "Mute" 0/1 (the audio service hears
 //                     eng::audio::settingsChanged)
 //
@@ -13,6 +14,7 @@
 // note beside the toggle tells whether the player is signed in, and as whom; the panel shows while
 // signed in. Without a cloud folder (none given with --cloud) the toggle stays off and says so, and
 // the panel stays hidden. Quit asks first; Escape or the close button closes the screen.
+// The header opens the controls (UIBindings) and the comfort settings (UIComfort).
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,10 +32,11 @@ namespace wg {
 
 class Camera2DFollow;
 
-// What the options need from the program around the game: the window's fullscreen switch.
+// What the options need from the program around the game: the window's mode (0 windowed,
+// 1 borderless fullscreen, 2 fullscreen).
 struct OptionsHost {
-    static inline std::function<bool(bool on)> setFullscreen;  // true when the window took it
-    static inline std::function<bool()> fullscreen;
+    static inline std::function<bool(int mode)> setWindowMode;  // true when the window took it
+    static inline std::function<int()> windowMode;
 };
 
 class UIOptions : public eng::Component {
@@ -46,6 +49,8 @@ public:
     // "Soft", "Medium", "Hard" for 0, 1, 2 (in the player's language); "" for anything else.
     static std::string CameraModeName(int mode);
     static std::string QualityName(int level);
+    // "Windowed", "Borderless fullscreen", "Fullscreen" for 0, 1, 2 (in the player's language).
+    static std::string WindowModeName(int mode);
 
     eng::Ref<eng::Label> cameraModeText, qualityText;
     eng::Ref<Camera2DFollow> cameraF;
@@ -53,7 +58,8 @@ public:
     eng::Ref<eng::GameObject> cloudPanel;
     eng::Ref<eng::Label> signInNote;
     eng::Ref<eng::Label> languageText;
-    eng::Ref<eng::Toggle> fullscreenToggle, muteToggle;
+    eng::Ref<eng::Label> windowModeText;
+    eng::Ref<eng::Toggle> muteToggle;
     eng::Ref<eng::Slider> musicSlider, effectsSlider;
 
     void ClickQualityUp() { StepQuality(1); }
@@ -63,7 +69,10 @@ public:
     void ClickLanguageUp() { StepLanguage(1); }
     void ClickLanguageDown() { StepLanguage(-1); }
     void ShowPatchNotes();
-    void SetFullscreen(bool on);
+    void ClickWindowModeUp() { StepWindowMode(1); }
+    void ClickWindowModeDown() { StepWindowMode(-1); }
+    void ShowControls();
+    void ShowComfort();
     void SetMusicVolume(float v);
     void SetEffectsVolume(float v);
     void SetMute(bool on);
@@ -90,6 +99,7 @@ private:
     void StepQuality(int d);
     void StepCameraMode(int d);
     void StepLanguage(int d);
+    void StepWindowMode(int d);
     bool wired_ = false;
 };
 

@@ -16,6 +16,8 @@
 #include "ui/UICurrency.h"
 #include "ui/UIStore.h"
 #include "ui/UIDialog.h"
+#include "ui/UIBindings.h"
+#include "ui/UIComfort.h"
 #include "ui/UIOptions.h"
 #include "ui/UIToolTip.h"
 
@@ -42,6 +44,8 @@ void RegisterUiScreens() {
     RegisterCurrencyBar();
     RegisterOptions();
     RegisterStoreScreens();
+    RegisterComfort();
+    RegisterBindings();
 }
 
 } // namespace wg

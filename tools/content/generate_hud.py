@@ -350,7 +350,9 @@ def battle_screen():
     screen = {
         "name": "UIBattle",
         "components": [
-            {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 30},
+            {"type": "Canvas", "referenceResolution": [1920, 1080], "matchWidthOrHeight": 1, "sortingOrder": 30,
+             # its keys steer the hero: no focus moves among its buttons
+             "navigable": False},
             {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
             # The gauge's animations: "PowerPop" when it fills, "PowerLevelUp" ends by opening the wheel.
             {"type": "Animator", "controller": "UI/Battle/PowerGauge"},

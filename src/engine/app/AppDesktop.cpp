@@ -1,5 +1,7 @@
 #include "engine/app/AppDesktop.h"
 
+#include "engine/core/Prefs.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -66,6 +68,22 @@ void PauseRequests::Raise(PauseCause cause) {
 size_t PauseRequests::Count() { return Listeners().list.size(); }
 
 void PauseRequests::Reset() { Listeners().list.clear(); }
+
+WindowMode StoredWindowMode() {
+    if (Prefs::HasKey(kWindowModeSetting)) {
+        const int m = Prefs::GetInt(kWindowModeSetting, 0);
+        return m >= 0 && m < kWindowModeCount ? static_cast<WindowMode>(m) : WindowMode::Windowed;
+    }
+    if (Prefs::GetInt(kFullscreenSetting, 0) == 0) return WindowMode::Windowed;
+    StoreWindowMode(WindowMode::Borderless);
+    return WindowMode::Borderless;
+}
+
+void StoreWindowMode(WindowMode mode) {
+    Prefs::SetInt(kWindowModeSetting, static_cast<int>(mode));
+    Prefs::SetInt(kFullscreenSetting, mode == WindowMode::Windowed ? 0 : 1);
+    Prefs::Save();
+}
 
 std::string ScreenshotName(const std::tm& when) {
     char buf[64];

@@ -40,8 +40,21 @@ public:
     static void Reset();  // forgets every listener (tests)
 };
 
-// The stored preference: 1 when the window was last left in fullscreen.
+// The stored preference: 1 when the window was last left in fullscreen (of either kind).
 inline constexpr const char* kFullscreenSetting = "Display.Fullscreen";
+
+// How the window covers the screen: a window, a borderless window the size of the desktop, or the
+// display switched to the window (exclusive fullscreen, at the desktop's resolution).
+enum class WindowMode { Windowed = 0, Borderless = 1, Fullscreen = 2 };
+inline constexpr int kWindowModeCount = 3;
+// The stored mode (0, 1, 2).
+inline constexpr const char* kWindowModeSetting = "Display.WindowMode";
+// The mode the next window opens in: the stored one; without it, a fullscreen choice kept from
+// before there were three modes (kFullscreenSetting 1, the desktop's fullscreen) is Borderless and
+// is written under the new key at once. Unknown values read as Windowed.
+WindowMode StoredWindowMode();
+// Stores a mode under both keys (the old one says whether it is a fullscreen of either kind).
+void StoreWindowMode(WindowMode mode);
 
 // "shot-20261223-103249.png" for that local time.
 std::string ScreenshotName(const std::tm& when);

@@ -16,6 +16,7 @@
 #include "engine/render/RenderPass.h"
 #include "engine/render/sdlRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Navigation.h"
 #include "engine/ui/UiPass.h"
 
 namespace eng {
@@ -77,7 +78,9 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, nullptr, surface_);
     } else {
         uint32_t windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (Prefs::GetInt(kFullscreenSetting, 0) != 0) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const WindowMode mode = StoredWindowMode();
+        if (mode == WindowMode::Borderless) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        else if (mode == WindowMode::Fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN;
         window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    config_.windowWidth, config_.windowHeight, windowFlags);
         if (!window_) {
@@ -161,6 +164,7 @@ void AppHost::InstallHooks() {
         if (*self) (*self)->PollEvents();
     });
     Input::Attach(engine);  // after the events, so this frame's key edges include them
+    Navigation::Attach(engine);  // after the key edges it reads
     engine.AddPhaseHook(Phase::Render, [self] {
         if (!*self || !(*self)->renderer_ || (*self)->config_.drawLastFrameOnly) return;
         Renderer& r = *(*self)->renderer_;
@@ -241,13 +245,34 @@ std::string AppHost::TakeScreenshot() {
     return file;
 }
 
-bool AppHost::Fullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+bool AppHost::Fullscreen() const { return GetWindowMode() != WindowMode::Windowed; }
+
+WindowMode AppHost::GetWindowMode() const {
+    if (!window_) return WindowMode::Windowed;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return WindowMode::Borderless;
+    if (flags & SDL_WINDOW_FULLSCREEN) return WindowMode::Fullscreen;
+    return WindowMode::Windowed;
 }
 
-bool AppHost::SetFullscreen(bool on) {
+bool AppHost::SetFullscreen(bool on) { return SetWindowMode(on ? WindowMode::Borderless : WindowMode::Windowed); }
+
+bool AppHost::SetWindowMode(WindowMode mode) {
     if (!window_) return false;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Uint32 flags = 0;
+    if (mode == WindowMode::Borderless) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode == WindowMode::Fullscreen) {
+        // Exclusive fullscreen at the desktop's own resolution: the game scales itself.
+        SDL_DisplayMode desktop{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0) SDL_SetWindowDisplayMode(window_, &desktop);
+        flags = SDL_WINDOW_FULLSCREEN;
+    }
+    if (GetWindowMode() != mode && SDL_SetWindowFullscreen(window_, 0) != 0 && mode == WindowMode::Windowed) {
+        Console::Warn(std::string("The window cannot leave fullscreen: ") + SDL_GetError());
+        return false;
+    }
+    if (flags != 0 && SDL_SetWindowFullscreen(window_, flags) != 0) {
         Console::Warn(std::string("The window cannot switch fullscreen: ") + SDL_GetError());
         return false;
     }
@@ -256,8 +281,7 @@ bool AppHost::SetFullscreen(bool on) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     Input::SetWindowSize(ww, wh);
-    Prefs::SetInt(kFullscreenSetting, on ? 1 : 0);
-    Prefs::Save();
+    StoreWindowMode(mode);
     return true;
 }
 

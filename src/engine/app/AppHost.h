@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/AppDesktop.h"
 #include "engine/app/AppLetterbox.h"
 
 union SDL_Event;
@@ -75,9 +76,14 @@ public:
 
     // Desktop fullscreen on or off. The choice is stored (kFullscreenSetting) and the next windowed
     // start opens that way. False, and nothing stored, headless or when the window refuses.
+    // Fullscreen here is the borderless desktop kind (what F11 and Alt+Enter switch to).
     bool SetFullscreen(bool on);
     bool ToggleFullscreen() { return SetFullscreen(!Fullscreen()); }
     bool Fullscreen() const;
+    // The three window modes; stored (StoreWindowMode) when the window took the mode. False, and
+    // nothing stored, headless or when the window refuses.
+    bool SetWindowMode(WindowMode mode);
+    WindowMode GetWindowMode() const;
 
     Renderer* renderer() const { return renderer_.get(); }
     // The name of the SDL renderer drawing ("software", "opengl", ...), logged once at start.

@@ -20,6 +20,7 @@ std::vector<Canvas*>& Enabled() {
     return list;
 }
 uint64_t g_sequence = 0;
+float g_interfaceScale = 1;
 } // namespace
 
 Rect CanvasPlacement::ToScreen(const Rect& r) const {
@@ -34,8 +35,12 @@ float Canvas::ScaleFor(Vec2 screen, Vec2 ref, float match) {
 }
 
 float Canvas::ScaleFactor() const {
-    return ScaleFor({float(Screen::Width()), float(Screen::Height())}, referenceResolution, matchWidthOrHeight);
+    return ScaleFor({float(Screen::Width()), float(Screen::Height())}, referenceResolution, matchWidthOrHeight) *
+           g_interfaceScale;
 }
+
+void Canvas::SetInterfaceScale(float scale) { g_interfaceScale = std::clamp(scale, 0.5f, 2.f); }
+float Canvas::InterfaceScale() { return g_interfaceScale; }
 
 Rect Canvas::CanvasRect() const {
     if (renderMode == RenderMode::World) {
@@ -141,6 +146,7 @@ void Canvas::Fields(FieldVisitor& v) {
     v.Field("sortingLayer", layer);
     if (layer != sortingLayer_) SetSortingLayer(layer);
     v.Field("worldCamera", worldCamera);
+    v.Field("navigable", navigable);
 }
 
 } // namespace eng

@@ -47,6 +47,16 @@ public:
     // Camera mode: the camera it is drawn through. World mode: the camera that converts pointer
     // positions (the main camera when empty; the world pass always draws with the main camera).
     Ref<Camera> worldCamera;
+    // Whether keys and the pad may move the focus among its controls (a battle HUD whose keys
+    // steer the hero says no).
+    bool navigable = true;
+
+    // A player's interface scale, multiplied into every overlay and camera canvas's scale factor
+    // (1 = as designed).
+    static void SetInterfaceScale(float scale);
+    static float InterfaceScale();
+    // Counts up each time a canvas is enabled: a screen taken again from a pool is a new one.
+    uint64_t EnableSequence() const { return sequence_; }
 
     // Screen pixels per canvas unit of the canvas scaler (overlay and camera modes).
     float ScaleFactor() const;

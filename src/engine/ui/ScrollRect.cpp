@@ -100,6 +100,31 @@ void ScrollRect::SetNormalizedOn(int axis, float v) {
     prevPosition_ = p;
 }
 
+void ScrollRect::ScrollToShow(const Rect& target) {
+    RectTransform* ct = Content();
+    RectTransform* vt = View();
+    if (!ct || !vt) return;
+    const Rect view = vt->ScreenRect();
+    const float ppu = PixelsPerUnit();
+    if (ppu <= 0) return;
+    Vec2 shift{};  // screen pixels the content moves
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(axis == 0 ? horizontal : vertical)) continue;
+        const float lo = Min(target, axis), hi = lo + Size(target, axis);
+        const float vlo = Min(view, axis), vhi = vlo + Size(view, axis);
+        if (hi - lo >= vhi - vlo || lo < vlo) At(shift, axis) = vlo - lo;
+        else if (hi > vhi) At(shift, axis) = vhi - hi;
+    }
+    if (shift.x == 0 && shift.y == 0) return;
+    StopMovement();
+    Vec2 p = ct->anchoredPosition + Vec2{shift.x / ppu, shift.y / ppu};
+    SetContentPosition(p);
+    // Held inside the content's range.
+    Vec2 back = Offset({});
+    if (back.x != 0 || back.y != 0) SetContentPosition(ct->anchoredPosition + back);
+    prevPosition_ = ct->anchoredPosition;
+}
+
 float ScrollRect::horizontalNormalizedPosition() const { return NormalizedOn(0); }
 float ScrollRect::verticalNormalizedPosition() const { return NormalizedOn(1); }
 void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalizedOn(0, v); }

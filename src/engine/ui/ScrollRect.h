@@ -40,6 +40,9 @@ public:
     void SetVerticalNormalizedPosition(float v);
     Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
     void StopMovement() { velocity = {}; }
+    // Scrolls (at once, within the content's range) so that a screen rectangle inside the
+    // content lies in the view.
+    void ScrollToShow(const Rect& screenRect);
     bool IsDragging() const { return dragging_; }
 
     void OnBeginDrag(PointerEventData& e) override;

@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Navigation.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -106,6 +107,7 @@ void DrawCanvases(Renderer& r) {
     static std::vector<Canvas*> canvases;
     Canvas::SortedForDrawing(canvases);
     for (Canvas* c : canvases) DrawCanvas(r, *c);
+    Navigation::DrawRing(r);
 }
 
 } // namespace eng::UiPass

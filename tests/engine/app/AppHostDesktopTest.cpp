@@ -44,6 +44,7 @@ class AppHostDesktop : public ::testing::Test {
 protected:
     void SetUp() override {
         Prefs::DeleteKey(kFullscreenSetting);
+        Prefs::DeleteKey(kWindowModeSetting);
         Prefs::Save();
         PauseRequests::Reset();
         Input::Reset();
@@ -52,6 +53,7 @@ protected:
         PauseRequests::Reset();
         Input::Reset();
         Prefs::DeleteKey(kFullscreenSetting);
+        Prefs::DeleteKey(kWindowModeSetting);
         Application::SetHeadless(true);
     }
     static AppConfig Windowed() {
@@ -97,6 +99,33 @@ TEST_F(AppHostDesktop, FullscreenKeysToggleAndTheChoiceOpensTheNextWindow) {
     EXPECT_TRUE(next.Fullscreen());
     EXPECT_TRUE(next.SetFullscreen(false));
     EXPECT_FALSE(next.Fullscreen());
+}
+
+TEST_F(AppHostDesktop, ThreeWindowModesAreTakenStoredAndReopened) {
+    {
+        AppHost host(Windowed());
+        if (!host.Ok()) GTEST_SKIP() << "no window on this machine: " << host.Error();
+        EXPECT_EQ(host.GetWindowMode(), WindowMode::Windowed);
+        for (WindowMode m : {WindowMode::Fullscreen, WindowMode::Borderless, WindowMode::Windowed, WindowMode::Fullscreen}) {
+            ASSERT_TRUE(host.SetWindowMode(m)) << int(m);
+            EXPECT_EQ(host.GetWindowMode(), m);
+            EXPECT_EQ(Prefs::GetInt(kWindowModeSetting, -1), int(m));
+            EXPECT_EQ(Prefs::GetInt(kFullscreenSetting, -1), m == WindowMode::Windowed ? 0 : 1);
+            EXPECT_EQ(host.Fullscreen(), m != WindowMode::Windowed);
+        }
+        // F11 goes between a window and the borderless kind.
+        PushKey(SDLK_F11);
+        host.Frame();
+        EXPECT_EQ(host.GetWindowMode(), WindowMode::Windowed);
+        PushKey(SDLK_F11);
+        host.Frame();
+        EXPECT_EQ(host.GetWindowMode(), WindowMode::Borderless);
+        ASSERT_TRUE(host.SetWindowMode(WindowMode::Fullscreen));
+    }
+    Prefs::Reload();
+    AppHost next(Windowed());
+    ASSERT_TRUE(next.Ok());
+    EXPECT_EQ(next.GetWindowMode(), WindowMode::Fullscreen) << "the next start opens the way it was left";
 }
 
 TEST_F(AppHostDesktop, HeadlessHostHasNoFullscreenAndStoresNothing) {
