@@ -18,6 +18,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
+#include "engine/render/SoftQuad.h"
 
 namespace eng {
 
@@ -28,6 +29,7 @@ namespace {
 uint32_t g_liveBackend = 0;
 
 RenderCounts g_counts;
+bool g_ownQuads = true;
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -81,22 +83,31 @@ void MirrorPixels(SDL_Surface* surface, int flip) {
     SDL_UnlockSurface(surface);
 }
 
-// True when every pixel of a 32-bit surface with an alpha channel is fully opaque.
-bool AllOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
+// Whether every pixel of a 32-bit surface is fully opaque, and the rectangle holding the pixels
+// with any alpha at all (x0, y0, x1, y1; empty when none has).
+struct AlphaExtent {
+    bool opaque = true;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+AlphaExtent MeasureAlpha(SDL_Surface* s) {
+    if (!s->format->Amask) return {true, 0, 0, s->w, s->h};
     const uint32_t mask = s->format->Amask;
     SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
+    AlphaExtent e{true, s->w, s->h, 0, 0};
+    for (int y = 0; y < s->h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & mask) != mask) {
-                opaque = false;
-                break;
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t a = row[x] & mask;
+            if (a != mask) e.opaque = false;
+            if (a) {
+                e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x + 1);
+                e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y + 1);
             }
+        }
     }
     SDL_UnlockSurface(s);
-    return opaque;
+    if (e.x1 <= e.x0) e.x0 = e.y0 = e.x1 = e.y1 = 0;
+    return e;
 }
 
 class SdlTexture final : public Texture {
@@ -107,7 +118,7 @@ public:
         height_ = rgba->h;
         scale_ = scale;
         path_ = std::move(path);
-        opaque_ = AllOpaque(rgba);
+        alpha_ = MeasureAlpha(rgba);
         texture_ = NewTexture(r, rgba);
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
@@ -178,7 +189,8 @@ public:
     }
     SDL_Surface* Pixels() const { return surface_; }
     // Every pixel fully opaque: drawn at full alpha, blending would give the texture's own pixels.
-    bool Opaque() const { return opaque_; }
+    bool Opaque() const { return alpha_.opaque; }
+    const AlphaExtent& Alpha() const { return alpha_; }
 
     Texture& Variant(ShaderKind kind) override {
         if (kind == ShaderKind::Default || kind == ShaderKind::Additive) return *this;
@@ -226,7 +238,7 @@ private:
     };
     std::array<Resample, 4> resampled_{};
     uint64_t resampleClock_ = 0;
-    bool opaque_ = false;
+    AlphaExtent alpha_;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
 };
@@ -319,10 +331,39 @@ public:
         if (angle == 0 && flip == 0) {
             if (software_ && !ClipScaledCopy(s, d)) return;
             SDL_RenderCopyF(renderer_, t, &s, &d);
+        } else if (angle != 0 && DrawOwnQuad(native, s, d, angle, center, flip, c, cover ? soft::Blend::None
+                                                                          : blend == BlendMode::Additive ? soft::Blend::Add
+                                                                                                         : soft::Blend::Alpha)) {
         } else {
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // A rotated copy drawn straight into the software renderer's surface: SDL would rotate the whole
+    // copy into a temporary surface (after scaling it into another) and blit that. False when this
+    // renderer has no surface to draw into, and SDL draws it.
+    bool DrawOwnQuad(SdlTexture& texture, const SDL_Rect& s, const SDL_FRect& d, float angle, Vec2 center, int flip,
+                     Color c, soft::Blend blend) {
+        SDL_Surface* pixels = texture.Pixels();
+        if (!g_ownQuads || !software_ || !surface_ || !pixels || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            pixels->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(surface_) || SDL_MUSTLOCK(pixels))
+            return false;
+        // What SDL still holds queued lands first.
+        SDL_RenderFlush(renderer_);
+        soft::Quad q;
+        q.sx = s.x, q.sy = s.y, q.sw = s.w, q.sh = s.h;
+        q.dx = d.x, q.dy = d.y, q.dw = d.w, q.dh = d.h;
+        q.angle = angle, q.cx = center.x, q.cy = center.y;
+        q.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, q.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+        q.r = ColorByte(c.r), q.g = ColorByte(c.g), q.b = ColorByte(c.b), q.a = ColorByte(c.a);
+        q.blend = blend;
+        const soft::Target target{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch};
+        const AlphaExtent& e = texture.Alpha();
+        const soft::Image image{static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch,
+                                e.x0, e.y0, e.x1, e.y1};
+        soft::DrawQuad(target, {view_.x, view_.y, view_.x + view_.w, view_.y + view_.h}, image, q);
+        return true;
     }
 
     // False when a draw into `d`, rotated clockwise by `angle` degrees about `center` (from d's
@@ -698,6 +739,8 @@ private:
 } // namespace
 
 RenderCounts SdlRenderCounts() { return g_counts; }
+
+void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
 
 std::string SdlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
