@@ -310,6 +310,15 @@ public:
                 }
             }
         }
+        Color c = Saturate(color);
+        // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
+        // as blending, at a fraction of the software renderer's cost.
+        const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
+        // Rotated copies are drawn in one pass by the engine's rasterizer where it can draw.
+        if (angle != 0 && t == native.Native() &&
+            DrawOwnQuad(native, s, d, angle, center, flip, c,
+                        cover ? soft::Blend::None : blend == BlendMode::Additive ? soft::Blend::Add : soft::Blend::Alpha))
+            return;
         if (software_ && angle == 0 && flip != 0) {
             if (SDL_Texture* m = native.Mirrored(flip)) {
                 // The same source rectangle, read from the mirrored copy.
@@ -319,21 +328,14 @@ public:
                 flip = 0;
             }
         }
-        Color c = Saturate(color);
         SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
         SDL_SetTextureAlphaMod(t, ColorByte(c.a));
-        // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
-        // as blending, at a fraction of the software renderer's cost.
-        const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
         SDL_SetTextureBlendMode(t, cover                           ? SDL_BLENDMODE_NONE
                                    : blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
                                                                   : SDL_BLENDMODE_BLEND);
         if (angle == 0 && flip == 0) {
             if (software_ && !ClipScaledCopy(s, d)) return;
             SDL_RenderCopyF(renderer_, t, &s, &d);
-        } else if (angle != 0 && DrawOwnQuad(native, s, d, angle, center, flip, c, cover ? soft::Blend::None
-                                                                          : blend == BlendMode::Additive ? soft::Blend::Add
-                                                                                                         : soft::Blend::Alpha)) {
         } else {
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
@@ -434,10 +436,81 @@ public:
 
     void FillRect(const Rect& dst, Color color) override {
         Color c = Saturate(color);
+        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+        if (FillOwn(d, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a))) return;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
-        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         SDL_RenderFillRectF(renderer_, &d);
+    }
+
+    // A large translucent fill (the dim behind a window) drawn straight into the software
+    // renderer's surface through per-channel tables that SDL's own blended fill wrote: the same
+    // pixels, without SDL's per-pixel blend. False when SDL fills it.
+    bool FillOwn(const SDL_FRect& d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        if (!g_ownQuads || !software_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            SDL_MUSTLOCK(surface_) || a == 0 || a == 255 || d.w * d.h < 4096.f)
+            return false;
+        // The rectangle as SDL's software renderer takes it: cut to whole pixels, then clipped.
+        const SDL_Rect whole{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+                             std::max(static_cast<int>(d.h), 1)};
+        SDL_Rect area;
+        if (!SDL_IntersectRect(&whole, &view_, &area)) return true;
+        const std::array<uint8_t, 1024>* table = FillTable(r, g, b, a);
+        if (!table) return false;
+        SDL_RenderFlush(renderer_);
+        const uint8_t* ta = table->data() + 768;
+        const uint8_t* tr = table->data() + 512;
+        const uint8_t* tg = table->data() + 256;
+        const uint8_t* tb = table->data();
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch);
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                const uint32_t p = row[x];
+                row[x] = uint32_t{ta[p >> 24]} << 24 | uint32_t{tr[p >> 16 & 0xff]} << 16 | uint32_t{tg[p >> 8 & 0xff]} << 8 |
+                         tb[p & 0xff];
+            }
+        }
+        return true;
+    }
+
+    // What SDL's blended fill of one colour makes of each channel value, as four tables of 256
+    // (blue, green, red, alpha): a strip whose pixels hold every value is filled by a software
+    // renderer of its own and read back. The last few colours are kept.
+    const std::array<uint8_t, 1024>* FillTable(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint32_t key = uint32_t{a} << 24 | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+        for (FillLut& f : fillTables_)
+            if (f.used && f.key == key) {
+                f.used = ++fillClock_;
+                return &f.table;
+            }
+        SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!strip) return nullptr;
+        auto* px = static_cast<uint32_t*>(strip->pixels);
+        for (uint32_t i = 0; i < 256; ++i) px[i] = i << 24 | i << 16 | i << 8 | i;
+        SDL_Renderer* sr = SDL_CreateSoftwareRenderer(strip);
+        bool ok = sr != nullptr;
+        if (sr) {
+            SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sr, r, g, b, a);
+            ok = SDL_RenderFillRect(sr, nullptr) == 0;
+            SDL_RenderFlush(sr);
+            SDL_DestroyRenderer(sr);
+        }
+        FillLut* slot = &fillTables_[0];
+        for (FillLut& f : fillTables_)
+            if (f.used < slot->used) slot = &f;
+        if (ok) {
+            for (int i = 0; i < 256; ++i) {
+                slot->table[i] = static_cast<uint8_t>(px[i]);
+                slot->table[256 + i] = static_cast<uint8_t>(px[i] >> 8);
+                slot->table[512 + i] = static_cast<uint8_t>(px[i] >> 16);
+                slot->table[768 + i] = static_cast<uint8_t>(px[i] >> 24);
+            }
+            slot->key = key;
+            slot->used = ++fillClock_;
+        }
+        SDL_FreeSurface(strip);
+        return ok ? &slot->table : nullptr;
     }
 
     void SetClipRect(const Rect* clip) override {
@@ -734,6 +807,13 @@ private:
     mutable bool fontLooked_[2] = {};
     bool ttfStarted_ = false;
     std::vector<SDL_Vertex> scratch_;
+    struct FillLut {
+        uint32_t key = 0;
+        uint64_t used = 0;
+        std::array<uint8_t, 1024> table{};
+    };
+    std::array<FillLut, 4> fillTables_{};
+    uint64_t fillClock_ = 0;
 };
 
 } // namespace

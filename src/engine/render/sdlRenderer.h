@@ -26,7 +26,8 @@ struct RenderCounts {
 RenderCounts SdlRenderCounts();
 
 // On the software renderer with a surface of its own (headless), rotated copies are drawn by the
-// engine's quad rasterizer (SoftQuad.h); off, SDL draws them. For comparing the two.
+// engine's quad rasterizer (SoftQuad.h) and large translucent fills through tables of SDL's own
+// blend; off, SDL draws both. For comparing the two.
 void SdlSetOwnQuads(bool on);
 
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.

@@ -197,3 +197,40 @@ TEST(SoftQuadRaster, SharedEdgesAreDrawnOnce) {
         EXPECT_NEAR(once, 800, 40) << angle;
     }
 }
+
+TEST_F(SoftQuad, TranslucentFillsMatchSdl) {
+    // A dim over a varied backdrop, drawn through SDL's blended fill and through the tables made
+    // from it, cut to whole pixels and clipped alike.
+    Renderer& r = *host.renderer();
+    auto pattern = Pattern(r, "fill-backdrop", 0.5f);
+    ASSERT_TRUE(pattern);
+    struct Case {
+        Rect rect;
+        Color color;
+        bool clipped;
+    };
+    const Case cases[] = {
+        {{0, 0, float(kW), float(kH)}, {0, 0, 0, 0.6f}, false},
+        {{5.7f, 3.2f, 100.6f, 80.9f}, {0.9f, 0.4f, 0.1f, 0.35f}, false},
+        {{-20, -10, 150, 90}, {1, 1, 1, 0.02f}, true},
+    };
+    auto frame = [&](const Case& c, bool own) {
+        SdlSetOwnQuads(own);
+        r.Clear({0.1f, 0.5f, 0.8f, 1});
+        for (int i = 0; i < 3; ++i)
+            r.DrawTexture(*pattern, {0, 0, 40, 40}, {float(i * 37), float(i * 23), 60, 60}, {1, 1, 1, 1}, BlendMode::Alpha);
+        const Rect clip{30, 20, 50, 50};
+        if (c.clipped) r.SetClipRect(&clip);
+        r.FillRect(c.rect, c.color);
+        r.SetClipRect(nullptr);
+        return r.ReadPixels();
+    };
+    for (const Case& c : cases) {
+        const auto sdl = frame(c, false), own = frame(c, true);
+        ASSERT_EQ(sdl.size(), own.size());
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += Diff(sdl, own, x, y) > 0;
+        EXPECT_EQ(differ, 0) << c.rect.x << "," << c.rect.y;
+    }
+}
