@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng::soft {
 
@@ -41,6 +46,36 @@ inline void Put(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a, c
         da = a + Div255(keep * da);
     }
     dst = da << 24 | dr << 16 | dg << 8 | db;
+}
+
+// The four texels around a point mixed by its fractions (0..255 of a texel) across and down;
+// bytes R, G, B, A from the lowest.
+inline uint32_t Bilinear(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, uint32_t fx,
+                         uint32_t fy) {
+#if defined(__SSE2__)
+    uint32_t t[4];
+    std::memcpy(&t[0], p00, 4), std::memcpy(&t[1], p01, 4), std::memcpy(&t[2], p10, 4), std::memcpy(&t[3], p11, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t[1]), static_cast<int>(t[0])), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t[3]), static_cast<int>(t[2])), zero);
+    // Down first: both columns at once, within 16 bits (at most 255 * 256), halved for the signed
+    // multiply-add across.
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                              _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy))));
+    v = _mm_srli_epi16(v, 1);
+    const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    const __m128i across = _mm_set1_epi32(static_cast<int>(fx << 16 | (256 - fx)));
+    __m128i sum = _mm_add_epi32(_mm_madd_epi16(pairs, across), _mm_set1_epi32(1 << 14));
+    sum = _mm_srli_epi32(sum, 15);
+    sum = _mm_packs_epi32(sum, sum);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    const uint32_t w00 = (256 - fx) * (256 - fy), w01 = fx * (256 - fy), w10 = (256 - fx) * fy, w11 = fx * fy;
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k)
+        out |= ((p00[k] * w00 + p01[k] * w01 + p10[k] * w10 + p11[k] * w11 + 32768) >> 16) << (8 * k);
+    return out;
+#endif
 }
 
 } // namespace
@@ -93,7 +128,8 @@ long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad&
         if (inU1 <= inU0 || inV1 <= inV0) return 0;
     }
     const int64_t dux = std::llround(ux * kOne), dvx = std::llround(vx * kOne);
-    const bool opaqueMod = q.r == 255 && q.g == 255 && q.b == 255 && q.a == 255;
+    // Unmodulated and not added, an opaque sample is the pixel itself.
+    const bool plainOpaque = q.r == 255 && q.g == 255 && q.b == 255 && q.a == 255 && q.blend != Blend::Add;
     long written = 0;
     for (int y = y0; y < y1; ++y) {
         const double py = y + 0.5;
@@ -132,15 +168,12 @@ long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad&
             const uint8_t *p00 = r0 + tx0 * 4, *p01 = r0 + tx1 * 4, *p10 = r1 + tx0 * 4, *p11 = r1 + tx1 * 4;
             const uint32_t a00 = p00[3], a01 = p01[3], a10 = p10[3], a11 = p11[3];
             if ((a00 | a01 | a10 | a11) == 0 && q.blend != Blend::None) continue;
-            const uint32_t w00 = (256 - fx) * (256 - fy), w01 = fx * (256 - fy), w10 = (256 - fx) * fy, w11 = fx * fy;
-            auto mix = [&](int k) {
-                return (p00[k] * w00 + p01[k] * w01 + p10[k] * w10 + p11[k] * w11 + 32768) >> 16;
-            };
-            const uint32_t a = (a00 * w00 + a01 * w01 + a10 * w10 + a11 * w11 + 32768) >> 16;
-            if (a == 255 && opaqueMod && q.blend != Blend::Add) {
-                row[x] = 0xff000000u | mix(0) << 16 | mix(1) << 8 | mix(2);
+            const uint32_t rgba = Bilinear(p00, p01, p10, p11, fx, fy);
+            const uint32_t a = rgba >> 24;
+            if (a == 255 && plainOpaque) {
+                row[x] = (rgba & 0xff00ff00u) | (rgba & 0xff) << 16 | (rgba >> 16 & 0xff);
             } else {
-                Put(row[x], mix(0), mix(1), mix(2), a, q);
+                Put(row[x], rgba & 0xff, rgba >> 8 & 0xff, rgba >> 16 & 0xff, a, q);
             }
             ++written;
         }
