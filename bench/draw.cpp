@@ -198,7 +198,7 @@ Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* r
         // Which renderer the window got, and for OpenGL whose implementation draws (e.g. Mesa's
         // llvmpipe on a machine without a GPU).
         std::string gl;
-        if (SDL_GL_GetCurrentContext())
+        if (host.RendererName().starts_with("opengl") && SDL_GL_GetCurrentContext())
             if (auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString")))
                 if (const unsigned char* name = getString(0x1F01 /* GL_RENDERER */)) gl = reinterpret_cast<const char*>(name);
         std::printf("window renderer: %s%s%s\n", host.RendererName().c_str(), gl.empty() ? "" : ", OpenGL on ",
