@@ -11,7 +11,8 @@
 //   rasterized per steady battle frame.
 // Lines without a size suffix are 1920x1080; the others end in "@WxH". `bench_draw DIR` also
 // writes the last frame of each scene into DIR, and `--renderer NAME` measures the battle through
-// a window on that SDL renderer instead (run under a display, e.g. a virtual one).
+// a window on that SDL renderer instead (run under a display, e.g. a virtual one). For profiling,
+// "--only battle|zoom|menu" measures one scene and "--size WxH" one screen size.
 #include "BenchResources.h"
 
 #include <SDL.h>
@@ -193,6 +194,16 @@ Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* r
         std::fprintf(stderr, "bench_draw: %s\n", host.Error().c_str());
         return {};
     }
+    if (rendererName) {
+        // Which renderer the window got, and for OpenGL whose implementation draws (e.g. Mesa's
+        // llvmpipe on a machine without a GPU).
+        std::string gl;
+        if (host.RendererName().starts_with("opengl") && SDL_GL_GetCurrentContext())
+            if (auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString")))
+                if (const unsigned char* name = getString(0x1F01 /* GL_RENDERER */)) gl = reinterpret_cast<const char*>(name);
+        std::printf("window renderer: %s%s%s\n", host.RendererName().c_str(), gl.empty() ? "" : ", OpenGL on ",
+                    gl.c_str());
+    }
     eng::Random::InitState(1);
     Battle b;
     LayOutBattle(b);
@@ -232,11 +243,22 @@ int main(int argc, char** argv) {
     // battle through a window instead. Other arguments (the runner's benchmark options) are ignored.
     std::string shots;
     const char* windowRenderer = nullptr;
+    std::string only;
+    std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--renderer" && i + 1 < argc) windowRenderer = argv[++i];
-        else if (!a.starts_with("-")) shots = argv[i];
+        else if (a == "--only" && i + 1 < argc) only = argv[++i];
+        else if (a == "--size" && i + 1 < argc) {
+            Size s{};
+            if (std::sscanf(argv[++i], "%dx%d", &s.w, &s.h) != 2 || s.w <= 0 || s.h <= 0) {
+                std::fprintf(stderr, "bench_draw: --size wants WxH, e.g. 1920x1080\n");
+                return 1;
+            }
+            sizes = {s};
+        } else if (!a.starts_with("-")) shots = argv[i];
     }
+    auto wanted = [&](std::string_view scene) { return only.empty() || only == scene; };
     if (!shots.empty()) fs::create_directories(shots);
     auto shot = [&](const char* scene, Size s) {
         return shots.empty() ? std::string()
@@ -255,7 +277,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    for (const Size s : kSizes) {
+    for (const Size s : sizes) {
         const std::string at = Suffix(s);
         double reference = 0;
         {
@@ -265,17 +287,23 @@ int main(int argc, char** argv) {
             if (!host.Ok()) return 1;
             reference = FullscreenCopyMs(s);
         }
-        const Figures settled = BattleFrame(s, false, shot("battle", s));
-        const Figures zoom = BattleFrame(s, true, shot("battle-zoom", s));
-        const Figures menu = MenuFrame(s, shot("menu", s));
         std::printf("BENCH render.fullscreen_copy_ms%s %.3f ms\n", at.c_str(), reference);
-        std::printf("BENCH battle.draw50_ms%s %.3f ms\n", at.c_str(), settled.ms);
-        std::printf("BENCH battle.draw50_zoom_ms%s %.3f ms\n", at.c_str(), zoom.ms);
-        std::printf("BENCH menu.draw_ms%s %.3f ms\n", at.c_str(), menu.ms);
-        std::printf("BENCH render.textures_per_frame%s %.2f textures\n", at.c_str(), settled.textures);
-        std::printf("BENCH render.rasters_per_frame%s %.2f rasters\n", at.c_str(), settled.rasters);
-        std::printf("BENCH battle.draw50_ratio%s %.2f x\n", at.c_str(), reference > 0 ? settled.ms / reference : 0);
-        std::printf("BENCH menu.draw_ratio%s %.2f x\n", at.c_str(), reference > 0 ? menu.ms / reference : 0);
+        if (wanted("battle")) {
+            const Figures settled = BattleFrame(s, false, shot("battle", s));
+            std::printf("BENCH battle.draw50_ms%s %.3f ms\n", at.c_str(), settled.ms);
+            std::printf("BENCH render.textures_per_frame%s %.2f textures\n", at.c_str(), settled.textures);
+            std::printf("BENCH render.rasters_per_frame%s %.2f rasters\n", at.c_str(), settled.rasters);
+            std::printf("BENCH battle.draw50_ratio%s %.2f x\n", at.c_str(), reference > 0 ? settled.ms / reference : 0);
+        }
+        if (wanted("zoom")) {
+            const Figures zoom = BattleFrame(s, true, shot("battle-zoom", s));
+            std::printf("BENCH battle.draw50_zoom_ms%s %.3f ms\n", at.c_str(), zoom.ms);
+        }
+        if (wanted("menu")) {
+            const Figures menu = MenuFrame(s, shot("menu", s));
+            std::printf("BENCH menu.draw_ms%s %.3f ms\n", at.c_str(), menu.ms);
+            std::printf("BENCH menu.draw_ratio%s %.2f x\n", at.c_str(), reference > 0 ? menu.ms / reference : 0);
+        }
         std::fflush(stdout);
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "app/Registration.h"
 #include "engine/app/AppHost.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SoftQuad.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Slider.h"
 
@@ -27,9 +29,35 @@ double MsPerFrame(AppHost& host, int frames) {
     return std::chrono::duration<double, std::milli>(t1 - t0).count() / frames;
 }
 
+// The quad rasterizer alone: a 200x200 picture with a transparent margin and a translucent band,
+// turned by a few degrees at every draw, onto a 1920x1080 target; nanoseconds per pixel written.
+double SoftQuadNsPerPixel() {
+    constexpr int n = 200;
+    std::vector<uint8_t> picture(n * n * 4, 0);
+    for (int y = 20; y < n - 20; ++y)
+        for (int x = 20; x < n - 20; ++x) {
+            uint8_t* p = &picture[(static_cast<size_t>(y) * n + x) * 4];
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 90;
+            p[3] = y < 40 ? 128 : 255;
+        }
+    std::vector<uint32_t> target(1920 * 1080, 0xff203040u);
+    const soft::Target t{reinterpret_cast<uint8_t*>(target.data()), 1920, 1080, 1920 * 4};
+    const soft::Image image{picture.data(), n, n, n * 4, 20, 20, n - 20, n - 20};
+    long pixels = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 2000; ++i) {
+        soft::Quad q{0, 0, n, n, float(100 + (i * 37) % 1600), float(100 + (i * 53) % 800), n * 1.1f, n * 1.1f,
+                     float(i % 360) + 0.5f, n * 0.55f, n * 0.55f};
+        pixels += soft::DrawQuad(t, {0, 0, 1920, 1080}, image, q);
+    }
+    const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+    return pixels > 0 ? ns / static_cast<double>(pixels) : 0;
+}
+
 } // namespace
 
 int main() {
+    std::printf("BENCH render.soft_quad_ns_per_pixel %.3f ns\n", SoftQuadNsPerPixel());
     Console::SetQuiet(true);
     Application::SetResourcesPath(WG_SOURCE_RESOURCES);
     Application::SetPersistentDataPath((std::filesystem::temp_directory_path() / "wg-bench-render").string());

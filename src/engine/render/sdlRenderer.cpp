@@ -18,6 +18,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
+#include "engine/render/SoftQuad.h"
 
 namespace eng {
 
@@ -28,6 +29,7 @@ namespace {
 uint32_t g_liveBackend = 0;
 
 RenderCounts g_counts;
+bool g_ownQuads = true;
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -81,22 +83,31 @@ void MirrorPixels(SDL_Surface* surface, int flip) {
     SDL_UnlockSurface(surface);
 }
 
-// True when every pixel of a 32-bit surface with an alpha channel is fully opaque.
-bool AllOpaque(SDL_Surface* s) {
-    if (!s->format->Amask) return true;
+// Whether every pixel of a 32-bit surface is fully opaque, and the rectangle holding the pixels
+// with any alpha at all (x0, y0, x1, y1; empty when none has).
+struct AlphaExtent {
+    bool opaque = true;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+AlphaExtent MeasureAlpha(SDL_Surface* s) {
+    if (!s->format->Amask) return {true, 0, 0, s->w, s->h};
     const uint32_t mask = s->format->Amask;
     SDL_LockSurface(s);
-    bool opaque = true;
-    for (int y = 0; y < s->h && opaque; ++y) {
+    AlphaExtent e{true, s->w, s->h, 0, 0};
+    for (int y = 0; y < s->h; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & mask) != mask) {
-                opaque = false;
-                break;
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t a = row[x] & mask;
+            if (a != mask) e.opaque = false;
+            if (a) {
+                e.x0 = std::min(e.x0, x), e.x1 = std::max(e.x1, x + 1);
+                e.y0 = std::min(e.y0, y), e.y1 = std::max(e.y1, y + 1);
             }
+        }
     }
     SDL_UnlockSurface(s);
-    return opaque;
+    if (e.x1 <= e.x0) e.x0 = e.y0 = e.x1 = e.y1 = 0;
+    return e;
 }
 
 class SdlTexture final : public Texture {
@@ -107,7 +118,7 @@ public:
         height_ = rgba->h;
         scale_ = scale;
         path_ = std::move(path);
-        opaque_ = AllOpaque(rgba);
+        alpha_ = MeasureAlpha(rgba);
         texture_ = NewTexture(r, rgba);
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
@@ -178,7 +189,8 @@ public:
     }
     SDL_Surface* Pixels() const { return surface_; }
     // Every pixel fully opaque: drawn at full alpha, blending would give the texture's own pixels.
-    bool Opaque() const { return opaque_; }
+    bool Opaque() const { return alpha_.opaque; }
+    const AlphaExtent& Alpha() const { return alpha_; }
 
     Texture& Variant(ShaderKind kind) override {
         if (kind == ShaderKind::Default || kind == ShaderKind::Additive) return *this;
@@ -226,7 +238,7 @@ private:
     };
     std::array<Resample, 4> resampled_{};
     uint64_t resampleClock_ = 0;
-    bool opaque_ = false;
+    AlphaExtent alpha_;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
 };
@@ -298,6 +310,15 @@ public:
                 }
             }
         }
+        Color c = Saturate(color);
+        // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
+        // as blending, at a fraction of the software renderer's cost.
+        const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
+        // Rotated copies are drawn in one pass by the engine's rasterizer where it can draw.
+        if (angle != 0 && t == native.Native() &&
+            DrawOwnQuad(native, s, d, angle, center, flip, c,
+                        cover ? soft::Blend::None : blend == BlendMode::Additive ? soft::Blend::Add : soft::Blend::Alpha))
+            return;
         if (software_ && angle == 0 && flip != 0) {
             if (SDL_Texture* m = native.Mirrored(flip)) {
                 // The same source rectangle, read from the mirrored copy.
@@ -307,12 +328,8 @@ public:
                 flip = 0;
             }
         }
-        Color c = Saturate(color);
         SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
         SDL_SetTextureAlphaMod(t, ColorByte(c.a));
-        // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
-        // as blending, at a fraction of the software renderer's cost.
-        const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
         SDL_SetTextureBlendMode(t, cover                           ? SDL_BLENDMODE_NONE
                                    : blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
                                                                   : SDL_BLENDMODE_BLEND);
@@ -323,6 +340,32 @@ public:
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // A rotated copy drawn straight into the software renderer's surface: SDL would rotate the whole
+    // copy into a temporary surface (after scaling it into another) and blit that. False when this
+    // renderer has no surface to draw into, and SDL draws it.
+    bool DrawOwnQuad(SdlTexture& texture, const SDL_Rect& s, const SDL_FRect& d, float angle, Vec2 center, int flip,
+                     Color c, soft::Blend blend) {
+        SDL_Surface* pixels = texture.Pixels();
+        if (!g_ownQuads || !software_ || !surface_ || !pixels || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            pixels->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(surface_) || SDL_MUSTLOCK(pixels))
+            return false;
+        // What SDL still holds queued lands first.
+        SDL_RenderFlush(renderer_);
+        soft::Quad q;
+        q.sx = s.x, q.sy = s.y, q.sw = s.w, q.sh = s.h;
+        q.dx = d.x, q.dy = d.y, q.dw = d.w, q.dh = d.h;
+        q.angle = angle, q.cx = center.x, q.cy = center.y;
+        q.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, q.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+        q.r = ColorByte(c.r), q.g = ColorByte(c.g), q.b = ColorByte(c.b), q.a = ColorByte(c.a);
+        q.blend = blend;
+        const soft::Target target{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch};
+        const AlphaExtent& e = texture.Alpha();
+        const soft::Image image{static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch,
+                                e.x0, e.y0, e.x1, e.y1};
+        soft::DrawQuad(target, {view_.x, view_.y, view_.x + view_.w, view_.y + view_.h}, image, q);
+        return true;
     }
 
     // False when a draw into `d`, rotated clockwise by `angle` degrees about `center` (from d's
@@ -393,10 +436,81 @@ public:
 
     void FillRect(const Rect& dst, Color color) override {
         Color c = Saturate(color);
+        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
+        if (FillOwn(d, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a))) return;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
-        SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         SDL_RenderFillRectF(renderer_, &d);
+    }
+
+    // A large translucent fill (the dim behind a window) drawn straight into the software
+    // renderer's surface through per-channel tables that SDL's own blended fill wrote: the same
+    // pixels, without SDL's per-pixel blend. False when SDL fills it.
+    bool FillOwn(const SDL_FRect& d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        if (!g_ownQuads || !software_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
+            SDL_MUSTLOCK(surface_) || a == 0 || a == 255 || d.w * d.h < 4096.f)
+            return false;
+        // The rectangle as SDL's software renderer takes it: cut to whole pixels, then clipped.
+        const SDL_Rect whole{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
+                             std::max(static_cast<int>(d.h), 1)};
+        SDL_Rect area;
+        if (!SDL_IntersectRect(&whole, &view_, &area)) return true;
+        const std::array<uint8_t, 1024>* table = FillTable(r, g, b, a);
+        if (!table) return false;
+        SDL_RenderFlush(renderer_);
+        const uint8_t* ta = table->data() + 768;
+        const uint8_t* tr = table->data() + 512;
+        const uint8_t* tg = table->data() + 256;
+        const uint8_t* tb = table->data();
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch);
+            for (int x = area.x; x < area.x + area.w; ++x) {
+                const uint32_t p = row[x];
+                row[x] = uint32_t{ta[p >> 24]} << 24 | uint32_t{tr[p >> 16 & 0xff]} << 16 | uint32_t{tg[p >> 8 & 0xff]} << 8 |
+                         tb[p & 0xff];
+            }
+        }
+        return true;
+    }
+
+    // What SDL's blended fill of one colour makes of each channel value, as four tables of 256
+    // (blue, green, red, alpha): a strip whose pixels hold every value is filled by a software
+    // renderer of its own and read back. The last few colours are kept.
+    const std::array<uint8_t, 1024>* FillTable(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        const uint32_t key = uint32_t{a} << 24 | uint32_t{r} << 16 | uint32_t{g} << 8 | b;
+        for (FillLut& f : fillTables_)
+            if (f.used && f.key == key) {
+                f.used = ++fillClock_;
+                return &f.table;
+            }
+        SDL_Surface* strip = SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!strip) return nullptr;
+        auto* px = static_cast<uint32_t*>(strip->pixels);
+        for (uint32_t i = 0; i < 256; ++i) px[i] = i << 24 | i << 16 | i << 8 | i;
+        SDL_Renderer* sr = SDL_CreateSoftwareRenderer(strip);
+        bool ok = sr != nullptr;
+        if (sr) {
+            SDL_SetRenderDrawBlendMode(sr, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(sr, r, g, b, a);
+            ok = SDL_RenderFillRect(sr, nullptr) == 0;
+            SDL_RenderFlush(sr);
+            SDL_DestroyRenderer(sr);
+        }
+        FillLut* slot = &fillTables_[0];
+        for (FillLut& f : fillTables_)
+            if (f.used < slot->used) slot = &f;
+        if (ok) {
+            for (int i = 0; i < 256; ++i) {
+                slot->table[i] = static_cast<uint8_t>(px[i]);
+                slot->table[256 + i] = static_cast<uint8_t>(px[i] >> 8);
+                slot->table[512 + i] = static_cast<uint8_t>(px[i] >> 16);
+                slot->table[768 + i] = static_cast<uint8_t>(px[i] >> 24);
+            }
+            slot->key = key;
+            slot->used = ++fillClock_;
+        }
+        SDL_FreeSurface(strip);
+        return ok ? &slot->table : nullptr;
     }
 
     void SetClipRect(const Rect* clip) override {
@@ -693,11 +807,20 @@ private:
     mutable bool fontLooked_[2] = {};
     bool ttfStarted_ = false;
     std::vector<SDL_Vertex> scratch_;
+    struct FillLut {
+        uint32_t key = 0;
+        uint64_t used = 0;
+        std::array<uint8_t, 1024> table{};
+    };
+    std::array<FillLut, 4> fillTables_{};
+    uint64_t fillClock_ = 0;
 };
 
 } // namespace
 
 RenderCounts SdlRenderCounts() { return g_counts; }
+
+void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
 
 std::string SdlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;

@@ -25,6 +25,11 @@ struct RenderCounts {
 };
 RenderCounts SdlRenderCounts();
 
+// On the software renderer with a surface of its own (headless), rotated copies are drawn by the
+// engine's quad rasterizer (SoftQuad.h) and large translucent fills through tables of SDL's own
+// blend; off, SDL draws both. For comparing the two.
+void SdlSetOwnQuads(bool on);
+
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.
 std::string SdlRendererName(SDL_Renderer* renderer);
 
