@@ -200,7 +200,13 @@ float RoleController::ManualCastEnd() const {
     return castEnd;
 }
 
-void RoleController::StartSkill(const std::shared_ptr<RoleSkill>& skill) {
+void RoleController::StartSkill(const std::shared_ptr<RoleSkill>& skill) { Begin(skill, false); }
+
+void RoleController::RequestSkill(const std::shared_ptr<RoleSkill>& skill) { Begin(skill, true); }
+
+void RoleController::Begin(const std::shared_ptr<RoleSkill>& skill, bool requested) {
+    // Marked before the routine starts: a cast without delay reaches its hit moment at once.
+    skill->requested = requested;
     lastStarted_ = skill;
     StartRoutine(skill->Use());
     if (skillStarted) skillStarted(*this, *skill);
@@ -368,7 +374,7 @@ void RoleController::PlayerFrame() {
         if (castEnd < now)
             for (const auto& s : std::vector<std::shared_ptr<RoleSkill>>(r.skills))
                 if (s && !s->autoUse && now > s->timeToFire && Affordable(r, *s) && matches(s->skillName))
-                    StartSkill(s);
+                    RequestSkill(s);
     }
 
     // s. The stick, as a direction.

@@ -102,6 +102,10 @@ public:
     // Starts the skill's Use routine on this controller (what the automatic choice and the
     // player's requests do once a skill is picked); no test of reach, cooldown or mana here.
     void StartSkill(const std::shared_ptr<RoleSkill>& skill);
+    // Starts the skill as the player's request does: a ranged cast aims at its hit moment (the
+    // nearest opponent in front, else straight ahead) instead of where the automatic test last
+    // pointed it. No test of reach, cooldown or mana here either.
+    void RequestSkill(const std::shared_ptr<RoleSkill>& skill);
     // The latest end of a cast of "Skill1", "Skill2" or "Ult" (0 when none): no requested skill
     // starts before it.
     float ManualCastEnd() const;
@@ -133,6 +137,7 @@ private:
     FloatingBar* Bar() const;
     void MirrorFloatingBar();
     void MakeTarget(Role& r);
+    void Begin(const std::shared_ptr<RoleSkill>& skill, bool requested);
     // Automatic control for one frame; false when the frame is over (target lost).
     bool AutoFrame(bool idle, bool& mayTurn);
     void PlayerFrame();

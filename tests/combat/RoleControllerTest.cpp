@@ -422,6 +422,48 @@ TEST_F(ControllerTest, RealCastsJumpOrTeleportTheCasterAndStrike) {
     }
 }
 
+// A ranged skill cast on request (the player's keys, the sandbox's --cast) aims at its hit moment
+// as the player's cast does: at the nearest opponent in front, else straight ahead, even when the
+// automatic choice also uses it and last aimed somewhere else.
+TEST_F(ControllerTest, ARequestedRangedCastAimsAtItsHitMoment) {
+    struct Case {
+        float enemyX;  // none in front when behind the caster
+        float aimX, aimY;
+    } cases[] = {{4, 3.75f, 0}, {-4, 6, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.enemyX);
+        units.clear();
+        RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true);
+        RoleController* t = Unit("T", {k.enemyX, 0}, RoleSide::Enemy, false);
+        auto skill = std::make_shared<Skill>();
+        skill->owner = eng::Ref<Role>(u->role());
+        skill->ownerController = u;
+        SkillData d;
+        d.Index = 1;
+        d.SkillName = "Skill1";
+        d.AutoUse = true;
+        d.CastTime = 0.3f;
+        d.Cooldown = 5;
+        d.Distance = 6;
+        d.Radius = 0.5f;
+        d.Delay = 0.1f;
+        d.BulletFX = "NoSuchArrow";  // the aim is taken before the missile is looked for
+        d.Type = InjuryType::AttackDamage;
+        d.TargetSide = RoleSide::Enemy;
+        skill->Init(d);
+        u->autoMove = false;
+        Frames(1);
+        ASSERT_FALSE(skill->CanHit()) << "no target: the automatic test leaves the aim far above";
+        u->RequestSkill(skill);
+        Seconds(0.2f);
+        ASSERT_LT(skill->timeToFire - skill->Cooldown, eng::Time::time()) << "cast started";
+        EXPECT_NEAR(skill->canHitPoint().x, k.aimX, 0.05f);
+        EXPECT_NEAR(skill->canHitPoint().y, k.aimY, 0.05f);
+        engine.DestroyImmediate(&u->gameObject());
+        engine.DestroyImmediate(&t->gameObject());
+    }
+}
+
 // ---- the player's keys -------------------------------------------------------------------------
 
 class PlayerKeysTest : public ControllerTest {
