@@ -1,15 +1,21 @@
 #include "combat/RoleController.h"
 
+#include "combat/CoinObject.h"
+#include "combat/CombatHooks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "combat/CoinObject.h"
+#include "combat/CombatHooks.h"
 #include "combat/FloatingBar.h"
 #include "combat/Role.h"
 #include "combat/RoleSkill.h"
 #include "data/Const.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -264,9 +270,13 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     if (TargetLost()) {
         movementInput = {};
         FindTarget();
+        SeekLoot();
         return false;
     }
     const float now = Now();
+    if (eng::Vec2::Distance(targetToMove->transform().Position().xy(), transform().Position().xy()) > kLootSafeDistance &&
+        SeekLoot())
+        return false;
     // b. Front points: the side of each body that faces the other.
     const eng::Vec3 pos = transform().Position();
     const eng::CapsuleCollider2D* own = roleCollider.Get();
@@ -324,6 +334,32 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     if (chosen && idle && chosen->CanHit()) {
         movementInput = {};
         StartSkill(chosen);
+    }
+    return true;
+}
+
+bool RoleController::SeekLoot() {
+    Role* r = role_.Get();
+    if (!r || r->Side != RoleSide::Player || !CombatHooks::isControlledUnit || !CombatHooks::isControlledUnit(*r))
+        return false;
+    const eng::Vec2 own = transform().Position().xy();
+    const CoinObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const CoinObject* c : eng::World::FindObjectsOfType<CoinObject>()) {
+        if (!c->reward || !c->gameObject().ActiveInHierarchy()) continue;
+        const float d = eng::Vec2::Distance(c->transform().Position().xy(), own);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    if (!best) return false;
+    const eng::Vec2 u = best->transform().Position().xy() - own;
+    movementInput = u.Magnitude() > 0.05f ? u.Normalized() * (RunSpeed * Const::globalRunningSpeed) : eng::Vec2{};
+    const int turnTo = movementInput.x > 0 ? 1 : movementInput.x < 0 ? -1 : direction;
+    if (turnTo != direction) {
+        direction = turnTo;
+        if (Bar()) rotateFloatingBarTrigger_ = true;
     }
     return true;
 }

@@ -58,6 +58,9 @@ public:
     static constexpr float kJumpTime = 0.7f;
     static constexpr float kJumpSpeed = 500.f;
     static constexpr float kTargetSearchRate = 1.f;  // seconds between target searches
+    // The unit the player controls, under automatic control, walks to the loot lying on the field
+    // while no opponent stands within this distance of it (as a player would before it vanishes).
+    static constexpr float kLootSafeDistance = 5.f;
 
     // ---- template settings and shared state
     float targetDistance = 0;  // not read
@@ -138,6 +141,9 @@ private:
     void MirrorFloatingBar();
     void MakeTarget(Role& r);
     void Begin(const std::shared_ptr<RoleSkill>& skill, bool requested);
+    // Sets the wish to move towards the nearest uncollected pickup; false when this unit does not
+    // collect (not the controlled unit) or nothing lies on the field.
+    bool SeekLoot();
     // Automatic control for one frame; false when the frame is over (target lost).
     bool AutoFrame(bool idle, bool& mayTurn);
     void PlayerFrame();

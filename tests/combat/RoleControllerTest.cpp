@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/CoinObject.h"
+#include "combat/CombatHooks.h"
 #include "combat/Role.h"
 #include "combat/RoleController.h"
 #include "combat/RoleSkill.h"
@@ -20,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/PlayerControls.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -462,6 +465,43 @@ TEST_F(ControllerTest, ARequestedRangedCastAimsAtItsHitMoment) {
         engine.DestroyImmediate(&u->gameObject());
         engine.DestroyImmediate(&t->gameObject());
     }
+}
+
+// The hero the player controls, fighting under automatic control, picks up the loot lying on the
+// field once no opponent is near, before it vanishes; with an opponent close by it fights on, and
+// other units of its side leave the loot alone.
+TEST_F(ControllerTest, TheControlledHeroUnderAutomaticControlCollectsTheLootOnceNoEnemyIsNear) {
+    std::vector<Common::Reward> credited;
+    CombatHooks::addBattleReward = [&credited](Role*, const Common::Reward& r) { credited.push_back(r); };
+    RoleController* hero = Unit("Hero", {-4, 0}, RoleSide::Player, true);
+    RoleController* ally = Unit("Ally", {-4, -2}, RoleSide::Player, true);
+    CombatHooks::isControlledUnit = [hero](const Role& r) { return &r == hero->role(); };
+    RoleController* foe = Unit("Foe", {-2.5f, 0}, RoleSide::Enemy, false);
+    Give(hero, {"Attack", true, 1, 0.5f, 1, 0.5f});
+
+    eng::GameObject* gem = engine.Create("Gem");
+    gem->transform().SetPosition({4, 0, 0});
+    auto* box = gem->AddComponent<eng::BoxCollider2D>();
+    box->SetSize({0.5f, 0.5f});
+    box->SetTrigger(true);
+    auto* coin = gem->AddComponent<CoinObject>();
+    coin->lifeTime = 30;
+    coin->Init({Common::REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 3});
+
+    Seconds(1.5f);
+    EXPECT_TRUE(coin->reward) << "no walking off while an opponent is near";
+    EXPECT_LT(Pos(hero).x, -2.f);
+
+    // The opponent gone: the hero walks over to the gem.
+    foe->gameObject().SetActive(false);
+    Seconds(0.5f);
+    EXPECT_GT(hero->movementInput.x, 0) << "on its way";
+    EXPECT_EQ(ally->movementInput, eng::Vec2(0, 0)) << "an ally is not sent for loot";
+    Seconds(4.5f);
+    ASSERT_EQ(credited.size(), 1u);
+    EXPECT_EQ(credited[0], (Common::Reward{Common::REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 3}));
+    EXPECT_FALSE(coin->reward);
+    CombatHooks::Reset();
 }
 
 // ---- the player's keys -------------------------------------------------------------------------
