@@ -9,6 +9,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/serial/Errors.h"
 #include "runtime/Debug.h"
+#include "runtime/Local.h"
 
 namespace wg {
 
@@ -41,7 +42,25 @@ void FileSaveLoad::Save() {
     if (writesBlocked_)
         throw SaveError("the save " + FileStore::PathOf(name_) +
                         " exists but cannot be read; it is kept and not written over");
-    WriteContainer(name_, EncodeContainer(account_.Data.get()), currentClean_);
+    // The game clock may run ahead of the wall clock (a headless run counts simulated frames). A
+    // bread stamp from the future would refuse every bread change of the next run until the wall
+    // clock caught up, so while the game clock is ahead the file gets the wall clock's now
+    // instead; the running game keeps its own stamp. With the clocks agreeing a stamp ahead of
+    // them (the device clock was set back) is kept as it is: it holds off regeneration until the
+    // clock has passed it again.
+    Server::Vitality* bread = account_.Data && account_.Data->vitality ? account_.Data->vitality.get() : nullptr;
+    const std::int64_t kept = bread ? bread->lastChange : 0;
+    const std::int64_t wall = Local::WallMilliseconds();
+    if (bread && wall > 0 && Local::GetMilliseconds() > wall && bread->lastChange > wall) bread->lastChange = wall;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = EncodeContainer(account_.Data.get());
+    } catch (...) {
+        if (bread) bread->lastChange = kept;
+        throw;
+    }
+    if (bread) bread->lastChange = kept;
+    WriteContainer(name_, std::move(bytes), currentClean_);
     currentClean_ = true;
 }
 

@@ -651,6 +651,8 @@ private:
         for (const auto& [type, amount] : GameMaster::BattleRewards)
             if (const char* name = KindName(type)) rewards[name] = amount;
         b["rewards"] = std::move(rewards);
+        // The account as the battle ends, before its loot is credited: what the upgrades left.
+        b["account"] = AccountSummary();
         State().battles.push_back(std::move(b));
         pendingResult_ = true;
         resultWait_ = kResultFrames;

@@ -147,9 +147,10 @@ int RunGame(int argc, char** argv) {
     if (opt.headless) {
         // A headless run lives in simulated time: the game clock starts at the real time and then
         // advances with the fixed frames, so timed rewards (bread) and the time stamps they are
-        // checked against agree however fast the frames run.
+        // checked against agree however fast the frames run. The saves are stamped by the wall
+        // clock at the latest, so the next run does not find its bread changed in the future.
         const std::int64_t start = Local::GetMilliseconds();
-        Local::SetClock([start] { return start + static_cast<std::int64_t>(eng::Time::frameCount() * 1000 / 60); });
+        Local::SetGameClock([start] { return start + static_cast<std::int64_t>(eng::Time::frameCount() * 1000 / 60); });
     }
 
     RegisterAllComponents();

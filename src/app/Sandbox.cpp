@@ -217,7 +217,7 @@ private:
         for (const auto& s : hero->skills)
             if (s && s->skillName == name && now > s->timeToFire && hero->MP() >= -s->gainMP &&
                 gap <= std::max(3.f, s->Distance + s->Radius)) {
-                c->StartSkill(s);
+                c->RequestSkill(s);
                 return;
             }
     }

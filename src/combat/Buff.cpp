@@ -212,6 +212,11 @@ void BuffAttackUp::OnEnd() {
     Debug::Log("AttDown " + std::to_string(a.AttackDamage()));
 }
 
+void BuffAttackUp::Revert() {
+    if (aplied && role) OnEnd();
+    Buff::Revert();
+}
+
 BuffActionTimer::BuffActionTimer(Role& r, float value, std::function<void()> a)
     : Buff(r, Now() + value, ""), action(std::move(a)) {}
 

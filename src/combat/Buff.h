@@ -1,6 +1,7 @@
 #pragma once
 // Timed effects on a unit: control effects (knock-back, freeze, stun, sleep, stone), immune time,
-// attack boosts and plain action timers. A buff is created by Role::AddBuff or AddAction, applied
+// attack boosts and plain action timers. A buff cleared before its end takes back what it changed
+// on the unit (mass, animator, material, attributes). A buff is created by Role::AddBuff or AddAction, applied
 // on its first update (its effect template from the pool is shown on the unit), and removes itself
 // from the unit's list at the first later update at or after its end time.
 #include <functional>
@@ -127,6 +128,8 @@ class BuffAttackUp final : public Buff {
 public:
     BuffAttackUp(Role& role, float value, float power);
     float power;
+    // Cleared before its end (the unit died or is set up again): the boost is taken back too.
+    void Revert() override;
 
 protected:
     void OnApply() override;

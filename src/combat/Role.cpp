@@ -501,31 +501,38 @@ void Role::AddBuff(SkillsEffects effect, float value, eng::Vec2 vector, Role* ow
     const bool sameSide = owner && gameObject().Tag() == owner->gameObject().Tag();
     switch (effect) {
     case SkillsEffects::knockback:
-        if (sameSide) return;
-        std::erase_if(Buffs, [](const auto& b) { return dynamic_cast<BuffKnockback*>(b.get()) != nullptr; });
-        Buffs.push_back(std::make_shared<BuffKnockback>(*this, value, vector, 1000.f));
+        if (!sameSide) ApplyEffect(effect, value, vector, 1000.f, true);
         return;
     case SkillsEffects::freeze:
-        if (!sameSide) RefreshOrAdd<BuffFreeze>(*this, value);
-        return;
     case SkillsEffects::stun:
-        if (!sameSide) RefreshOrAdd<BuffStun>(*this, value);
-        return;
     case SkillsEffects::sleep:
-        if (!sameSide) RefreshOrAdd<BuffSleep>(*this, value);
-        return;
     case SkillsEffects::stone:
-        if (!sameSide) RefreshOrAdd<BuffStone>(*this, value);
+    case SkillsEffects::heal:
+        if (!sameSide) ApplyEffect(effect, value, vector, power, true);
         return;
     case SkillsEffects::immune:
-        if (sameSide) RefreshOrAdd<BuffImmune>(*this, value);
-        return;
-    case SkillsEffects::heal:
-        if (!sameSide) Heal(value * power);
+        if (sameSide) ApplyEffect(effect, value, vector, power, true);
         return;
     case SkillsEffects::attackUp:
-        if (sameSide) Buffs.push_back(std::make_shared<BuffAttackUp>(*this, value, owner->OrigAttributes.AttackDamage()));
+        if (sameSide) ApplyEffect(effect, value, vector, owner->OrigAttributes.AttackDamage(), true);
         return;
+    }
+}
+
+void Role::ApplyEffect(SkillsEffects effect, float value, eng::Vec2 vector, float strength, bool replaceKnockback) {
+    switch (effect) {
+    case SkillsEffects::knockback:
+        if (replaceKnockback)
+            std::erase_if(Buffs, [](const auto& b) { return dynamic_cast<BuffKnockback*>(b.get()) != nullptr; });
+        Buffs.push_back(std::make_shared<BuffKnockback>(*this, value, vector, strength));
+        return;
+    case SkillsEffects::freeze: RefreshOrAdd<BuffFreeze>(*this, value); return;
+    case SkillsEffects::stun: RefreshOrAdd<BuffStun>(*this, value); return;
+    case SkillsEffects::sleep: RefreshOrAdd<BuffSleep>(*this, value); return;
+    case SkillsEffects::stone: RefreshOrAdd<BuffStone>(*this, value); return;
+    case SkillsEffects::immune: RefreshOrAdd<BuffImmune>(*this, value); return;
+    case SkillsEffects::heal: Heal(value * strength); return;
+    case SkillsEffects::attackUp: Buffs.push_back(std::make_shared<BuffAttackUp>(*this, value, strength)); return;
     }
 }
 
@@ -534,8 +541,9 @@ void Role::AddAction(std::function<void()> action, float value) {
 }
 
 void Role::AddBuff1(SkillsEffects effect, float value, eng::Vec2 vector, float mult) {
-    if (effect != SkillsEffects::knockback) return;
-    Buffs.push_back(std::make_shared<BuffKnockback>(*this, value, vector, mult));
+    // No side rule here: the developer's test component applies what it asks for. A knock-back
+    // is added beside any running one.
+    ApplyEffect(effect, value, vector, mult, false);
 }
 
 void Role::UpdateBuffs() {

@@ -137,6 +137,8 @@ public:
     // ---- timed effects
     void AddBuff(SkillsEffects effect, float value, eng::Vec2 vector, Role* owner, float power);
     void AddAction(std::function<void()> action, float value);
+    // Any effect, whichever side it comes from; `mult` is its strength: the knock-back's
+    // multiplier, the heal's power, the attack boost's amount.
     void AddBuff1(SkillsEffects effect, float value, eng::Vec2 vector, float mult);
     // One update of every buff in list order; buffs may leave the list (or be added) meanwhile.
     void UpdateBuffs();
@@ -191,6 +193,8 @@ private:
     void AttributeSteps();
     void BuildSkills();
     void ClearBuffs();
+    // One effect on this unit, no side rule; `strength` as for AddBuff1.
+    void ApplyEffect(SkillsEffects effect, float value, eng::Vec2 vector, float strength, bool replaceKnockback);
     void UpdateFloatingBar();
 
     float hp_ = 0;

@@ -1,15 +1,21 @@
 #include "combat/RoleController.h"
 
+#include "combat/CoinObject.h"
+#include "combat/CombatHooks.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "combat/CoinObject.h"
+#include "combat/CombatHooks.h"
 #include "combat/FloatingBar.h"
 #include "combat/Role.h"
 #include "combat/RoleSkill.h"
 #include "data/Const.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -200,7 +206,13 @@ float RoleController::ManualCastEnd() const {
     return castEnd;
 }
 
-void RoleController::StartSkill(const std::shared_ptr<RoleSkill>& skill) {
+void RoleController::StartSkill(const std::shared_ptr<RoleSkill>& skill) { Begin(skill, false); }
+
+void RoleController::RequestSkill(const std::shared_ptr<RoleSkill>& skill) { Begin(skill, true); }
+
+void RoleController::Begin(const std::shared_ptr<RoleSkill>& skill, bool requested) {
+    // Marked before the routine starts: a cast without delay reaches its hit moment at once.
+    skill->requested = requested;
     lastStarted_ = skill;
     StartRoutine(skill->Use());
     if (skillStarted) skillStarted(*this, *skill);
@@ -258,9 +270,13 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     if (TargetLost()) {
         movementInput = {};
         FindTarget();
+        SeekLoot();
         return false;
     }
     const float now = Now();
+    if (eng::Vec2::Distance(targetToMove->transform().Position().xy(), transform().Position().xy()) > kLootSafeDistance &&
+        SeekLoot())
+        return false;
     // b. Front points: the side of each body that faces the other.
     const eng::Vec3 pos = transform().Position();
     const eng::CapsuleCollider2D* own = roleCollider.Get();
@@ -322,6 +338,32 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     return true;
 }
 
+bool RoleController::SeekLoot() {
+    Role* r = role_.Get();
+    if (!r || r->Side != RoleSide::Player || !CombatHooks::isControlledUnit || !CombatHooks::isControlledUnit(*r))
+        return false;
+    const eng::Vec2 own = transform().Position().xy();
+    const CoinObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const CoinObject* c : eng::World::FindObjectsOfType<CoinObject>()) {
+        if (!c->reward || !c->gameObject().ActiveInHierarchy()) continue;
+        const float d = eng::Vec2::Distance(c->transform().Position().xy(), own);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    if (!best) return false;
+    const eng::Vec2 u = best->transform().Position().xy() - own;
+    movementInput = u.Magnitude() > 0.05f ? u.Normalized() * (RunSpeed * Const::globalRunningSpeed) : eng::Vec2{};
+    const int turnTo = movementInput.x > 0 ? 1 : movementInput.x < 0 ? -1 : direction;
+    if (turnTo != direction) {
+        direction = turnTo;
+        if (Bar()) rotateFloatingBarTrigger_ = true;
+    }
+    return true;
+}
+
 void RoleController::PlayerFrame() {
     Role& r = *role_;
     const float now = Now();
@@ -368,7 +410,7 @@ void RoleController::PlayerFrame() {
         if (castEnd < now)
             for (const auto& s : std::vector<std::shared_ptr<RoleSkill>>(r.skills))
                 if (s && !s->autoUse && now > s->timeToFire && Affordable(r, *s) && matches(s->skillName))
-                    StartSkill(s);
+                    RequestSkill(s);
     }
 
     // s. The stick, as a direction.

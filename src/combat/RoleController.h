@@ -58,6 +58,9 @@ public:
     static constexpr float kJumpTime = 0.7f;
     static constexpr float kJumpSpeed = 500.f;
     static constexpr float kTargetSearchRate = 1.f;  // seconds between target searches
+    // The unit the player controls, under automatic control, walks to the loot lying on the field
+    // while no opponent stands within this distance of it (as a player would before it vanishes).
+    static constexpr float kLootSafeDistance = 5.f;
 
     // ---- template settings and shared state
     float targetDistance = 0;  // not read
@@ -102,6 +105,10 @@ public:
     // Starts the skill's Use routine on this controller (what the automatic choice and the
     // player's requests do once a skill is picked); no test of reach, cooldown or mana here.
     void StartSkill(const std::shared_ptr<RoleSkill>& skill);
+    // Starts the skill as the player's request does: a ranged cast aims at its hit moment (the
+    // nearest opponent in front, else straight ahead) instead of where the automatic test last
+    // pointed it. No test of reach, cooldown or mana here either.
+    void RequestSkill(const std::shared_ptr<RoleSkill>& skill);
     // The latest end of a cast of "Skill1", "Skill2" or "Ult" (0 when none): no requested skill
     // starts before it.
     float ManualCastEnd() const;
@@ -133,6 +140,10 @@ private:
     FloatingBar* Bar() const;
     void MirrorFloatingBar();
     void MakeTarget(Role& r);
+    void Begin(const std::shared_ptr<RoleSkill>& skill, bool requested);
+    // Sets the wish to move towards the nearest uncollected pickup; false when this unit does not
+    // collect (not the controlled unit) or nothing lies on the field.
+    bool SeekLoot();
     // Automatic control for one frame; false when the frame is over (target lost).
     bool AutoFrame(bool idle, bool& mayTurn);
     void PlayerFrame();

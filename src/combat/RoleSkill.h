@@ -53,6 +53,9 @@ public:
     float castTime = 0;
     float lastCastEndTime = 0;
     float timeToFire = 0;
+    // The running cast was asked for (the player's keys, a scripted request) rather than chosen by
+    // the automatic control: a ranged one aims at its hit moment, as a skill the player steers.
+    bool requested = false;
 
     // Copies the record's fields, points the skill at its owner's transform, and raises the
     // cooldown to the cast time when it is shorter.

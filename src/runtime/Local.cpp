@@ -17,6 +17,10 @@ std::function<int64_t()>& ClockFn() {
     static std::function<int64_t()> fn;
     return fn;
 }
+std::function<int64_t()>& WallFn() {
+    static std::function<int64_t()> fn;
+    return fn;
+}
 std::function<int64_t(int64_t)>& OffsetFn() {
     static std::function<int64_t(int64_t)> fn;
     return fn;
@@ -76,8 +80,16 @@ int64_t DateTime::FieldsAsUtcMillis() const {
 }
 
 void Local::SetClock(std::function<int64_t()> unixMillis, std::function<int64_t(int64_t)> utcOffset) {
+    WallFn() = unixMillis;
     ClockFn() = std::move(unixMillis);
     OffsetFn() = std::move(utcOffset);
+}
+
+void Local::SetGameClock(std::function<int64_t()> unixMillis) { ClockFn() = std::move(unixMillis); }
+
+int64_t Local::WallMilliseconds() {
+    if (WallFn()) return WallFn()();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 int64_t Local::UtcOffsetSeconds(int64_t unixSeconds) {

@@ -33,7 +33,13 @@ public:
 
     // The clock source: Unix milliseconds of now. Tests replace it; an empty function restores the
     // device clock. `utcOffset` gives the device's UTC offset in seconds at a Unix second.
+    // The wall clock (what a save may be stamped with) follows the same source.
     static void SetClock(std::function<int64_t()> unixMillis, std::function<int64_t(int64_t)> utcOffset = {});
+    // Only the game clock: a headless run lives in simulated time while the wall clock stays the
+    // device's (or the one SetClock gave).
+    static void SetGameClock(std::function<int64_t()> unixMillis);
+    // Unix milliseconds of the wall clock. No time stamp later than this is written into a save.
+    static int64_t WallMilliseconds();
 
     static int64_t GetUnixTimeStampMillis(const DateTime& t);
     static int64_t GetUnixTimeStamp(const DateTime& t) { return GetUnixTimeStampMillis(t) / 1000; }

@@ -193,7 +193,7 @@ void Skill::HitMoment() {
     const float power = (o->Attributes.AttackDamage() + ap) * Damage;
     const eng::Vec2 sp = SkillPointPos();
     if (!BulletFX.empty()) {
-        if (!autoUse && !CanAim()) canHitPoint_ = {sp.x + Distance * static_cast<float>(dir), sp.y};
+        if ((!autoUse || requested) && !CanAim()) canHitPoint_ = {sp.x + Distance * static_cast<float>(dir), sp.y};
         eng::GameObject* fx = TakeFX(BulletFX, Who(*this));
         if (!fx) return;
         fx->transform().SetPosition(skillPoint ? skillPoint->Position() : o->transform().Position());

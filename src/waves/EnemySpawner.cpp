@@ -66,6 +66,9 @@ void EnemySpawner::Init() {
     const int behind = std::clamp((cleared - currentLevelID) / 5, 0, 4);  // truncates toward zero
     timeBetweenWaves = static_cast<float>(5 - behind);
     waveCountdown = testHero != 0 ? 1.f : timeBetweenWaves;
+    // A battle starts its clear checks afresh: a won chapter leaves them at 0.
+    searchCountdown = 1;
+    endWaveCountdown = kClearChecks;
     state = SpawnState::COUNTING;
 }
 

@@ -185,4 +185,43 @@ TEST_F(BreadTest, OverdueIntervalFiresAtTheNextFrame) {
     EXPECT_EQ(Bread(), 32);
 }
 
+// A headless run counts game time by its frames, which run far faster than the wall clock. The
+// bread it regenerates meanwhile is stamped in game time, but the save never holds a stamp ahead
+// of the wall clock, so the next run on the folder can spend its bread at once.
+TEST_F(BreadTest, ASimulatedClockAheadOfTheWallNeverStampsTheSaveInTheFuture) {
+    std::int64_t game = kNow;
+    wg::Local::SetGameClock([&game] { return game; });  // the wall clock stays at kNow
+    SetBread(30, kNow);
+    auto& c = Counter();
+    for (int i = 0; i < 3600; ++i) {  // an hour of game time, in one-second frames
+        game += kSec;
+        engine.Frame(1.f / 3.f);
+    }
+    EXPECT_EQ(Bread(), 40) << "the running game regenerates on its own clock";
+    EXPECT_GT(Last(), kNow);
+    const auto saved = wg::FileSaveLoad::Read(wg::kSaveName, false);
+    ASSERT_TRUE(saved.user);
+    EXPECT_EQ(saved.user->vitality->current, 40);
+    EXPECT_LE(saved.user->vitality->lastChange, kNow) << "no stamp ahead of the wall clock";
+    EXPECT_EQ(Last(), game) << "the running game keeps its own stamp";
+    eng::World::DestroyImmediate(&c.gameObject());
+
+    // The next run, a minute of wall time later, on the same folder.
+    wgtest::TestClock later(kNow + 60 * kSec);  // game and wall clock again
+    wg::Account next;
+    next.Hooks.tables = tables;
+    auto store = std::make_shared<wg::FileSaveLoad>(next);
+    next.SaveLoad = store;
+    store->Load([&next] { next.OnLoad(); });
+    ASSERT_TRUE(next.Data);
+    EXPECT_EQ(next.AddVitality(-6, 0), wg::VitalityResult::Applied) << "the bread can be spent";
+    EXPECT_EQ(next.Data->vitality->current, 34);
+
+    // With game and wall clock agreeing, a stamp ahead of both (the device clock was set back) is
+    // saved as it is, so setting the clock back earns no bread.
+    next.Data->vitality->lastChange = kNow + 7200 * kSec;
+    ASSERT_TRUE(next.AddGold(1));
+    EXPECT_EQ(wg::FileSaveLoad::Read(wg::kSaveName, false).user->vitality->lastChange, kNow + 7200 * kSec);
+}
+
 } // namespace

@@ -214,6 +214,74 @@ TEST_F(BuffTest, AttackBoostsStackAndEachTakesBackItsOwn) {
     EXPECT_TRUE(ally->Buffs.empty());
 }
 
+// A hero that falls while boosted and is brought back (the rewarded resurrection) fights with its
+// own attack again: clearing the list takes every boost back.
+TEST_F(BuffTest, AttackBoostsEndWithDeathAndDoNotComeBackWithTheHero) {
+    const float ad = caster->Attributes.AttackDamage(), ap = caster->Attributes.AbilityPower();
+    caster->AddBuff(SkillsEffects::attackUp, 30, {}, caster, 0);
+    caster->AddBuff(SkillsEffects::attackUp, 30, {}, caster, 0);
+    Frames(1);
+    ASSERT_GT(caster->Attributes.AttackDamage(), ad);
+    caster->SetHP(0);
+    caster->BeginUnspawn(true);
+    Frames(5);
+    ASSERT_FALSE(killed.empty());
+    EXPECT_TRUE(caster->Buffs.empty());
+    caster->Revive();
+    caster->SetHP(caster->Attributes.HP());
+    caster->StartRole();
+    Frames(2);
+    EXPECT_FLOAT_EQ(caster->Attributes.AttackDamage(), ad);
+    EXPECT_FLOAT_EQ(caster->Attributes.AbilityPower(), ap);
+}
+
+// The developer's buff call applies each effect whichever side it comes from: knock-back with its
+// own multiplier, the control effects and immune time as a skill's hit would, heal and attack
+// boost with the multiplier as their strength.
+TEST_F(BuffTest, TheDeveloperBuffAppliesEveryEffectToEitherSide) {
+    struct Case {
+        SkillsEffects effect;
+        bool enemy;
+    };
+    const Case cases[] = {{SkillsEffects::knockback, true}, {SkillsEffects::freeze, false}, {SkillsEffects::stun, true},
+                          {SkillsEffects::sleep, false},    {SkillsEffects::stone, true},   {SkillsEffects::immune, true},
+                          {SkillsEffects::heal, false},     {SkillsEffects::attackUp, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.effect));
+        const std::string name = "Unit" + std::to_string(n);
+        const eng::Vec2 at{static_cast<float>(10 + 6 * n++), 0};
+        Role* r = c.enemy ? Enemy(name, at) : Hero(name, at);
+        Frames(1);
+        const float ad = r->Attributes.AttackDamage();
+        r->SetHP(r->Attributes.HP() / 2);
+        const float hp = r->HP();
+        BodyOf(r).SetVelocity({0, 0});
+        r->AddBuff1(c.effect, 2, {1, 0}, 40);
+        Frames(1);
+        const float now = Now();
+        switch (c.effect) {
+        case SkillsEffects::knockback:
+            EXPECT_GT(r->roleState.Immobilized, now);
+            EXPECT_GT(BodyOf(r).Velocity().x, 0) << "pushed along the vector";
+            break;
+        case SkillsEffects::freeze:
+        case SkillsEffects::stun:
+        case SkillsEffects::sleep:
+        case SkillsEffects::stone:
+            EXPECT_GT(r->roleState.Immobilized, now + 0.5f);
+            EXPECT_EQ(r->Buffs.size(), 1u);
+            break;
+        case SkillsEffects::immune: EXPECT_GT(r->roleState.Immune, now + 1); break;
+        case SkillsEffects::heal: EXPECT_FLOAT_EQ(r->HP(), std::min(r->Attributes.HP(), hp + 80)); break;
+        case SkillsEffects::attackUp: EXPECT_FLOAT_EQ(r->Attributes.AttackDamage(), ad + 40); break;
+        }
+        Wait(5);
+        EXPECT_TRUE(r->Buffs.empty());
+        EXPECT_FLOAT_EQ(r->Attributes.AttackDamage(), ad);
+    }
+}
+
 TEST_F(BuffTest, ActionTimerRunsOnceAfterItsTime) {
     int runs = 0;
     foe->AddAction([&runs] { ++runs; }, 0.5f);

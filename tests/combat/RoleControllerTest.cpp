@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "combat/CoinObject.h"
+#include "combat/CombatHooks.h"
 #include "combat/Role.h"
 #include "combat/RoleController.h"
 #include "combat/RoleSkill.h"
@@ -20,6 +22,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/PlayerControls.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CapsuleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -420,6 +423,85 @@ TEST_F(ControllerTest, RealCastsJumpOrTeleportTheCasterAndStrike) {
         engine.DestroyImmediate(&u->gameObject());
         engine.DestroyImmediate(&t->gameObject());
     }
+}
+
+// A ranged skill cast on request (the player's keys, the sandbox's --cast) aims at its hit moment
+// as the player's cast does: at the nearest opponent in front, else straight ahead, even when the
+// automatic choice also uses it and last aimed somewhere else.
+TEST_F(ControllerTest, ARequestedRangedCastAimsAtItsHitMoment) {
+    struct Case {
+        float enemyX;  // none in front when behind the caster
+        float aimX, aimY;
+    } cases[] = {{4, 3.75f, 0}, {-4, 6, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.enemyX);
+        units.clear();
+        RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true);
+        RoleController* t = Unit("T", {k.enemyX, 0}, RoleSide::Enemy, false);
+        auto skill = std::make_shared<Skill>();
+        skill->owner = eng::Ref<Role>(u->role());
+        skill->ownerController = u;
+        SkillData d;
+        d.Index = 1;
+        d.SkillName = "Skill1";
+        d.AutoUse = true;
+        d.CastTime = 0.3f;
+        d.Cooldown = 5;
+        d.Distance = 6;
+        d.Radius = 0.5f;
+        d.Delay = 0.1f;
+        d.BulletFX = "NoSuchArrow";  // the aim is taken before the missile is looked for
+        d.Type = InjuryType::AttackDamage;
+        d.TargetSide = RoleSide::Enemy;
+        skill->Init(d);
+        u->autoMove = false;
+        Frames(1);
+        ASSERT_FALSE(skill->CanHit()) << "no target: the automatic test leaves the aim far above";
+        u->RequestSkill(skill);
+        Seconds(0.2f);
+        ASSERT_LT(skill->timeToFire - skill->Cooldown, eng::Time::time()) << "cast started";
+        EXPECT_NEAR(skill->canHitPoint().x, k.aimX, 0.05f);
+        EXPECT_NEAR(skill->canHitPoint().y, k.aimY, 0.05f);
+        engine.DestroyImmediate(&u->gameObject());
+        engine.DestroyImmediate(&t->gameObject());
+    }
+}
+
+// The hero the player controls, fighting under automatic control, picks up the loot lying on the
+// field once no opponent is near, before it vanishes; with an opponent close by it fights on, and
+// other units of its side leave the loot alone.
+TEST_F(ControllerTest, TheControlledHeroUnderAutomaticControlCollectsTheLootOnceNoEnemyIsNear) {
+    std::vector<Common::Reward> credited;
+    CombatHooks::addBattleReward = [&credited](Role*, const Common::Reward& r) { credited.push_back(r); };
+    RoleController* hero = Unit("Hero", {-4, 0}, RoleSide::Player, true);
+    RoleController* ally = Unit("Ally", {-4, -2}, RoleSide::Player, true);
+    CombatHooks::isControlledUnit = [hero](const Role& r) { return &r == hero->role(); };
+    RoleController* foe = Unit("Foe", {-2.5f, 0}, RoleSide::Enemy, false);
+    Give(hero, {"Attack", true, 1, 0.5f, 1, 0.5f});
+
+    eng::GameObject* gem = engine.Create("Gem");
+    gem->transform().SetPosition({4, 0, 0});
+    auto* box = gem->AddComponent<eng::BoxCollider2D>();
+    box->SetSize({0.5f, 0.5f});
+    box->SetTrigger(true);
+    auto* coin = gem->AddComponent<CoinObject>();
+    coin->lifeTime = 30;
+    coin->Init({Common::REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 3});
+
+    Seconds(1.5f);
+    EXPECT_TRUE(coin->reward) << "no walking off while an opponent is near";
+    EXPECT_LT(Pos(hero).x, -2.f);
+
+    // The opponent gone: the hero walks over to the gem.
+    foe->gameObject().SetActive(false);
+    Seconds(0.5f);
+    EXPECT_GT(hero->movementInput.x, 0) << "on its way";
+    EXPECT_EQ(ally->movementInput, eng::Vec2(0, 0)) << "an ally is not sent for loot";
+    Seconds(4.5f);
+    ASSERT_EQ(credited.size(), 1u);
+    EXPECT_EQ(credited[0], (Common::Reward{Common::REWARD_TYPE::REWARD_TYPE_DIAMOND, 0, 3}));
+    EXPECT_FALSE(coin->reward);
+    CombatHooks::Reset();
 }
 
 // ---- the player's keys -------------------------------------------------------------------------

@@ -308,6 +308,21 @@ TEST_F(SpawnerTest, ClearedStageMovesOnInItsChapterAndTheLastOneWins) {
     EXPECT_EQ(spawner->stats.enemiesSpawned, 3);
 }
 
+TEST_F(SpawnerTest, ANewBattleAfterAWonChapterWaitsItsFiveInspections) {
+    Plan({Group(1, 1, {{Monster(105, 1)}}), Group(2, 2, {{Monster(112, 1)}}, 5)});
+    MakeSpawner();
+    SpawnerHooks::battleWon = [] {};
+    for (int battle = 0; battle < 2; ++battle) {
+        spawnerObj->SetActive(true);
+        Start(1, 1);
+        ASSERT_TRUE(RunUntil([&] { return spawner->State() == Spawn::WAITING; }, 20)) << "battle " << battle;
+        KillAll();
+        const float killed = eng::Time::time();
+        ASSERT_TRUE(RunUntil([&] { return !spawnerObj->ActiveSelf(); }, 10)) << "battle " << battle;
+        EXPECT_NEAR(eng::Time::time() - killed, 5, 1.1f) << "battle " << battle << ": five inspections, one a second";
+    }
+}
+
 TEST_F(SpawnerTest, CountdownWaveAndClearSoundInOrder) {
     Plan({Group(1, 1, {{Monster(105, 1)}}), Group(2, 2, {{Monster(112, 1)}}, 5)});
     MakeSpawner();

@@ -265,9 +265,13 @@ def chapter_of(g):
 
 
 def monster_level(g, difficulty):
-    # Chapter 1 Normal starts at level 1; the last Epic stage reaches about level 75.
+    # Chapter 1 Normal starts at level 1; the last Epic stage reaches about level 75. Normal climbs
+    # more gently: a new account on Normal earns no gems, so its hero grows by levels and stars
+    # alone and walled in chapters 4 and 5 when Normal rose as steeply as Elite.
+    if difficulty == 1:
+        return min(75, 1 + round((g - 1) * 1.3))
     base = 1 + round((g - 1) * 1.55)
-    return min(75, base + {1: 0, 2: 4, 3: 8}[difficulty])
+    return min(75, base + {2: 4, 3: 8}[difficulty])
 
 
 def level_record(lid, g, difficulty, key, name_key, desc_key, cost):
