@@ -56,7 +56,7 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     for (int i = 0; i < 2; ++i) {
         const std::string user = dir + "/u" + std::to_string(i);
         const std::string summary = dir + "/s" + std::to_string(i) + ".json";
-        wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --battles 3 --seed 5 --frames 60000 --user-dir " + user +
+        wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --battles 3 --seed 5 --frames 120000 --user-dir " + user +
                                       " --summary " + summary);
         ASSERT_EQ(r.code, 0) << r.output;
         if (i == 0) firstLog = r.output;

@@ -46,8 +46,16 @@ TEST(CloudRoundTrip, DeviceBContinuesWhatDeviceAPlayedAndLaterStartsSignInByThem
     const eng::Json meta = eng::Json::parse(Slurp(server.File("dat.json")));
     EXPECT_GE(sb["cloud"]["played_seconds"].get<int>(), meta["playedSeconds"].get<int>());
     EXPECT_GT(meta["playedSeconds"].get<int>(), 100) << "a battle was played into the cloud";
-    // B's own save file holds A's account.
-    EXPECT_EQ(Dump(dir + "/b")["data"], Dump(dir + "/a")["data"]);
+    // B's own save file holds A's account. The bread's time stamp is the one field that may
+    // differ: a save never stamps a time ahead of the wall clock, and B saved a little later.
+    eng::Json inB = Dump(dir + "/b")["data"], inA = Dump(dir + "/a")["data"];
+    const std::int64_t stampA = inA["vitality"]["lastChange"].get<std::int64_t>();
+    const std::int64_t stampB = inB["vitality"]["lastChange"].get<std::int64_t>();
+    EXPECT_GE(stampB, stampA);
+    EXPECT_LT(stampB - stampA, 120000) << "B's stamp is A's, moved at most by the time between the runs";
+    inA["vitality"].erase("lastChange");
+    inB["vitality"].erase("lastChange");
+    EXPECT_EQ(inB, inA);
 
     // A again, without --cloud: the stored folder, signed in at start.
     wgtest::RunResult again = RunGame("--headless --no-draw --frames 200 --user-dir " + dir + "/a --summary " + dir + "/a2.json");
