@@ -34,6 +34,7 @@ struct RunState {
     eng::Ref<Role> hero;
     std::string result;
     float endTime = 0;
+    float endUnscaled = 0;  // the real time the battle was decided
     int kills = 0;
     int wavesPlanned = 0;  // waves of the stage with a monster of the difficulty
 };
@@ -56,7 +57,8 @@ public:
     void Update() override {
         RunState& st = Run();
         if (!st.result.empty()) {
-            if (eng::Time::time() > st.endTime + 2) eng::Application::Quit();
+            // Real seconds: a won chapter's result screen stops game time, and the run must end anyway.
+            if (eng::Time::unscaledTime() > st.endUnscaled + 2) eng::Application::Quit();
             return;
         }
         EnemySpawner* s = st.spawner.Get();
@@ -64,7 +66,10 @@ public:
         if (s && s->stats.won) st.result = "won";
         else if (s && s->stats.stagesCleared > 0) st.result = "cleared";  // the next stage would follow
         else if (!hero || !hero->IsAlive()) st.result = "lost";
-        if (!st.result.empty()) st.endTime = eng::Time::time();
+        if (!st.result.empty()) {
+            st.endTime = eng::Time::time();
+            st.endUnscaled = eng::Time::unscaledTime();
+        }
     }
 };
 

@@ -46,3 +46,16 @@ TEST(StageRun, UnknownStageOrDifficultyIsRefused) {
     r = RunGame("--headless --stage 1 --frames 5 --user-dir " + dir + "/u");
     EXPECT_EQ(r.code, 2) << "a stage needs the sandbox: " << r.output;
 }
+
+TEST(StageRun, AWonChapterEndsTheRunThoughItsResultScreenStopsGameTime) {
+    // Stage 7 is chapter 1's last: winning it shows the chapter's result, which stops game time.
+    // The run still ends two real seconds later, long before the frame limit.
+    const std::string dir = wgtest::TempDir("stage-run-won");
+    wgtest::RunResult r = RunGame("--headless --no-draw --sandbox 46 --stage 7 --seed 1 --frames 20000 --user-dir " + dir +
+                                  "/u --summary " + dir + "/s.json");
+    ASSERT_EQ(r.code, 0) << r.output;
+    const eng::Json s = eng::Json::parse(Slurp(dir + "/s.json"));
+    ASSERT_EQ(s["battles"].size(), 1u) << s.dump();
+    ASSERT_EQ(s["battles"][0]["result"], "won") << "this seed wins the stage; the check below needs a win";
+    EXPECT_LT(s["frames"].get<int>(), 6000) << "the run ended by itself after the win";
+}
