@@ -42,14 +42,6 @@ std::string LocalStamp() {
     return buf;
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
 
 // The account in a saved game's bytes, or null (with `why`) when they are no save container.
 std::unique_ptr<Server::User> UserFromBytes(const std::vector<std::uint8_t>& bytes, std::string& why) {
@@ -218,8 +210,8 @@ std::string GameCloudSave::KeepLocalAside(const std::string& label) const {
     const std::string path = FileStore::PathOf(kSaveName);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return {};
-    std::string aside = path + "." + label + "-" + UtcStamp();
-    for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = path + "." + label + "-" + UtcStamp() + "-" + std::to_string(n);
+    std::string aside = path + "." + label + "-" + platform::UtcStamp();
+    for (int n = 1; std::filesystem::exists(aside, ec); ++n) aside = path + "." + label + "-" + platform::UtcStamp() + "-" + std::to_string(n);
     std::filesystem::copy_file(path, aside, ec);
     if (ec) {
         Debug::LogError("Cloud save: this device's save could not be kept aside: " + ec.message());
@@ -555,7 +547,7 @@ void GameCloudSave::Commit() {
         const SavedGameRead current = overwrite ? SavedGameRead{} : svc->ReadSavedGame(meta.name);
         if (current.status == SavedGameRead::Status::Ok && current.info.playedSeconds > meta.playedSeconds) {
             SavedGameInfo aside = meta;
-            aside.name = meta.name + ".kept-" + UtcStamp();
+            aside.name = meta.name + ".kept-" + platform::UtcStamp();
             const bool kept = svc->CommitSavedGame(aside.name, bytes, aside, &err);
             Deliver([this, kept, err, aside, theirs = current.info.playedSeconds] {
                 IsSaving = false;

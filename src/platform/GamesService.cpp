@@ -51,14 +51,6 @@ std::string HostOf(const std::string& url) {
     return rest.substr(0, rest.find(':'));
 }
 
-std::string UtcStamp() {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
-}
 
 // Names of saved games stay plain, so they never need escaping in a URL or a file name.
 bool PlainName(const std::string& name) {
@@ -125,6 +117,15 @@ bool SyncFile(const std::string& path) {
 }
 
 } // namespace
+
+std::string UtcStamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
 
 void WebDavGamesService::ParseMetadata(std::span<const std::uint8_t> bytes, SavedGameInfo& info) {
     const eng::Json j = eng::Json::parse(bytes.begin(), bytes.end(), nullptr, false);

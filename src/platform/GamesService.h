@@ -119,4 +119,7 @@ private:
     mutable std::atomic<std::uint64_t> counter_{0};
 };
 
+// The UTC time as "YYYYmmdd-HHMMSS", for the names of copies kept aside.
+std::string UtcStamp();
+
 } // namespace wg::platform
