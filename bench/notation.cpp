@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "BsonWalk.h"
 #include "data/Tables.h"
 #include "engine/serial/Bson.h"
 #include "notation/Pakson.h"
@@ -54,31 +55,6 @@ const std::vector<std::uint8_t>& Notation() {
     return bytes;
 }
 
-void Walk(bson_iter_t* it, double& sum) {
-    while (bson_iter_next(it)) {
-        switch (bson_iter_type(it)) {
-        case BSON_TYPE_DOUBLE: sum += bson_iter_double(it); break;
-        case BSON_TYPE_INT32: sum += bson_iter_int32(it); break;
-        case BSON_TYPE_INT64: sum += static_cast<double>(bson_iter_int64(it)); break;
-        case BSON_TYPE_BOOL: sum += bson_iter_bool(it); break;
-        case BSON_TYPE_UTF8: {
-            std::uint32_t len = 0;
-            bson_iter_utf8(it, &len);
-            sum += len;
-            break;
-        }
-        case BSON_TYPE_DOCUMENT:
-        case BSON_TYPE_ARRAY: {
-            bson_iter_t child;
-            if (bson_iter_recurse(it, &child)) Walk(&child, sum);
-            break;
-        }
-        default: break;
-        }
-        sum += bson_iter_key_len(it);
-    }
-}
-
 void BM_Bind(benchmark::State& state) {
     const auto& bytes = Notation();
     for (auto _ : state) {
@@ -95,26 +71,12 @@ void BM_Walk(benchmark::State& state) {
         bson_iter_t it;
         bson_iter_init_from_data(&it, bytes.data(), bytes.size());
         double sum = 0;
-        Walk(&it, sum);
+        wgbench::Walk(&it, sum);
         benchmark::DoNotOptimize(sum);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Walk)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// Keeps the throughput of each benchmark for the BENCH lines.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> mbps;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& r : runs) {
-            auto it = r.counters.find("bytes_per_second");
-            if (it != r.counters.end()) mbps[r.benchmark_name()] = it->second.value / 1e6;
-        }
-    }
-};
 
 } // namespace
 
@@ -122,7 +84,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     std::printf("notation: synthetic Role table, 500 records, %zu bytes of notation, %zu bytes of BSON\n", Notation().size(),
                 Bson().size());
-    Reporter reporter;
+    wgbench::ThroughputReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [name, v] : reporter.mbps) {
         if (name.rfind("BM_Bind", 0) == 0) std::printf("BENCH notation.bind_mbps %.1f MB/s\n", v);

@@ -125,25 +125,9 @@ eng::Routine DataManager::PreloadGameData1() {
                 co_return;
             }
         } else {
-            loadInProgress.store(true, std::memory_order_relaxed);
-            workerError_.reset();
-            JoinWorker();
-            loadingThread = std::thread([this, resource, keepOld, data = std::move(*bytes)] {
-                try {
-                    LoadNotationTable(resource, data);
-                } catch (const std::exception& e) {
-                    // Gear and Numbric keep their old slots on a broken file.
-                    if (!keepOld) workerError_ = TableError{std::string(resource), e.what()};
-                } catch (...) {
-                    if (!keepOld) workerError_ = TableError{std::string(resource), std::string(resource) + ": unknown decoding error"};
-                }
-                loadInProgress.store(false, std::memory_order_release);
-            });
-            do {
-                co_await eng::NextFrame{};
-                if (eng::Application::IsHeadless()) JoinWorker();
-            } while (loadInProgress.load(std::memory_order_acquire));
-            JoinWorker();
+            StartDecode(resource, std::move(*bytes), &DataManager::LoadNotationTable, keepOld);
+            do co_await eng::NextFrame{};
+            while (Decoding());
             if (workerError_) {
                 Fail(workerError_->table, workerError_->message);
                 co_return;

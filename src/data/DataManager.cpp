@@ -20,6 +20,35 @@ constexpr std::string_view kPatchNote = "Data/PatchNote";
 
 DataManager::~DataManager() { JoinWorker(); }
 
+void DataManager::StartDecode(std::string_view resource, std::vector<std::uint8_t> data,
+                              void (DataManager::*decode)(std::string_view, std::span<const std::uint8_t>), bool keepOld) {
+    loadInProgress.store(true, std::memory_order_relaxed);
+    workerError_.reset();
+    JoinWorker();
+    loadingThread = std::thread([this, resource, decode, keepOld, data = std::move(data)] {
+        // Nothing may escape the worker: an exception here would end the process, and the flag
+        // must be cleared whatever happens so that the boot can report the table. A table that
+        // keeps its old slot on a broken file reports nothing.
+        try {
+            (this->*decode)(resource, data);
+        } catch (const std::exception& e) {
+            if (!keepOld) workerError_ = TableError{std::string(resource), e.what()};
+        } catch (...) {
+            if (!keepOld) workerError_ = TableError{std::string(resource), std::string(resource) + ": unknown decoding error"};
+        }
+        loadInProgress.store(false, std::memory_order_release);
+    });
+}
+
+bool DataManager::Decoding() {
+    // Headless runs are a pure function of their inputs: each table takes exactly one frame,
+    // however fast the machine decodes it.
+    if (eng::Application::IsHeadless()) JoinWorker();
+    if (loadInProgress.load(std::memory_order_acquire)) return true;
+    JoinWorker();
+    return false;
+}
+
 void DataManager::JoinWorker() {
     if (loadingThread.joinable()) loadingThread.join();
 }
@@ -160,28 +189,9 @@ eng::Routine DataManager::PreloadGameData() {
             Fail(std::string(resource), std::string(resource) + ": table resource is missing");
             co_return;
         }
-        loadInProgress.store(true, std::memory_order_relaxed);
-        workerError_.reset();
-        JoinWorker();
-        loadingThread = std::thread([this, resource, data = std::move(*bytes)] {
-            // Nothing may escape the worker: an exception here would end the process, and the
-            // flag must be cleared whatever happens so that the boot can report the table.
-            try {
-                LoadTable(resource, data);
-            } catch (const std::exception& e) {
-                workerError_ = TableError{std::string(resource), e.what()};
-            } catch (...) {
-                workerError_ = TableError{std::string(resource), std::string(resource) + ": unknown decoding error"};
-            }
-            loadInProgress.store(false, std::memory_order_release);
-        });
-        do {
-            co_await eng::NextFrame{};
-            // Headless runs are a pure function of their inputs: each table takes exactly one
-            // frame, however fast the machine decodes it.
-            if (eng::Application::IsHeadless()) JoinWorker();
-        } while (loadInProgress.load(std::memory_order_acquire));
-        JoinWorker();
+        StartDecode(resource, std::move(*bytes), &DataManager::LoadTable, false);
+        do co_await eng::NextFrame{};
+        while (Decoding());
         if (workerError_) {
             Fail(workerError_->table, workerError_->message);
             co_return;

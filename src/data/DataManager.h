@@ -192,6 +192,11 @@ private:
     std::optional<std::string> Text(std::string_view resource) const;
     void Fail(std::string table, std::string message);
     void JoinWorker();
+    // Decodes `data` with `decode` on the worker thread; a failure is kept in workerError_ unless
+    // `keepOld` (the table keeps its old slot). Decoding() is polled once a frame until false.
+    void StartDecode(std::string_view resource, std::vector<std::uint8_t> data,
+                     void (DataManager::*decode)(std::string_view, std::span<const std::uint8_t>), bool keepOld);
+    bool Decoding();
 
     TableSlot<PatchNoteTable> _PatchNotes;
     TableSlot<GlobalConfigData> _GlobalConfig;
