@@ -18,6 +18,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
+#include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
 
 namespace eng {
@@ -145,6 +146,28 @@ public:
     // frame (a zoom easing in) costs nothing extra. A few sizes and mirror states are kept at once:
     // the tiles of a layer drawn mirrored side by side each keep their own copy.
     SDL_Texture* Resampled(int w, int h, int flip) {
+        Resample& slot = Track(w, h, flip);
+        if (!slot.texture && surface_ && slot.draws >= kStableDraws) {
+            SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+            if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
+                MirrorPixels(copy, flip);
+                slot.texture = NewTexture(renderer_, copy);
+                if (slot.texture) SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+            }
+            SDL_FreeSurface(copy);
+        }
+        return slot.texture;
+    }
+
+    // Whether a draw of the whole texture at w x h (mirrored by `flip`) is one that Resampled()
+    // answers with a resampled copy, for a renderer that stretches at every draw anyway and wants
+    // the same pixels: the same sizes settle after the same draws.
+    bool ResampleSettled(int w, int h, int flip) { return Track(w, h, flip).draws >= kStableDraws; }
+
+private:
+    struct Resample;
+    // Counts a draw at w x h (mirrored by `flip`) in its slot.
+    Resample& Track(int w, int h, int flip) {
         ++resampleClock_;
         Resample* slot = nullptr;
         for (Resample& r : resampled_)
@@ -161,18 +184,11 @@ public:
         // A copy larger than a few screens (a background under a close zoom) would cost more
         // memory than the resampling saves: such sizes are resampled at every draw.
         const bool affordable = static_cast<int64_t>(w) * h <= kMaxScaledPixels;
-        if (!slot->texture && surface_ && affordable && ++slot->draws >= kStableDraws) {
-            SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
-            if (copy && SDL_SoftStretchLinear(surface_, nullptr, copy, nullptr) == 0) {
-                MirrorPixels(copy, flip);
-                slot->texture = NewTexture(renderer_, copy);
-                if (slot->texture) SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
-            }
-            SDL_FreeSurface(copy);
-        }
-        return slot->texture;
+        if (affordable && slot->draws < kStableDraws) ++slot->draws;
+        return *slot;
     }
 
+public:
     // A copy of the texture mirrored by `flip` (SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL or both),
     // made on first use. The software renderer builds a temporary surface for every mirrored copy
     // it draws; a mirrored texture drawn as a plain copy avoids that.
@@ -297,6 +313,7 @@ public:
                    static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
         SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         if (!Visible(d, angle, center)) return;
+        if (angle == 0 && DrawOwnCopy(native, s, d, flip, Saturate(color), blend)) return;
         if (software_ && angle == 0 && s.x == 0 && s.y == 0 && s.w == native.Width() && s.h == native.Height() &&
             d.w * d.h >= kResampleMinArea) {
             const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
@@ -340,6 +357,97 @@ public:
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // Whether copies from `texture` can be drawn by the engine's own rasterizers straight into the
+    // software renderer's surface.
+    bool OwnTarget(SdlTexture& texture) const {
+        SDL_Surface* pixels = texture.Pixels();
+        return g_ownQuads && software_ && surface_ && pixels && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+               pixels->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface_) && !SDL_MUSTLOCK(pixels);
+    }
+
+    static soft::Image ImageOf(SdlTexture& texture) {
+        SDL_Surface* pixels = texture.Pixels();
+        const AlphaExtent& e = texture.Alpha();
+        return soft::Image{static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch, e.x0, e.y0, e.x1, e.y1};
+    }
+
+    soft::Target TargetPixels() const {
+        return soft::Target{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch};
+    }
+
+    // An axis-aligned copy drawn straight into the software renderer's surface by the engine's
+    // blitter (SoftBlit.h), with the rectangles SDL's software renderer would have used: SDL
+    // scales through temporary surfaces and blends scaled or modulated copies with its generic
+    // per-pixel blitter. False when this renderer has no surface to draw into, and SDL draws it.
+    bool DrawOwnCopy(SdlTexture& texture, SDL_Rect s, SDL_FRect d, int flip, Color c, BlendMode mode) {
+        if (!OwnTarget(texture)) return false;
+        const int W = texture.Width(), H = texture.Height();
+        soft::Copy copy;
+        copy.r = ColorByte(c.r), copy.g = ColorByte(c.g), copy.b = ColorByte(c.b), copy.a = ColorByte(c.a);
+        // An opaque texture at full alpha covers what is under it.
+        copy.blend = mode == BlendMode::Additive        ? soft::Blend::Add
+                     : texture.Opaque() && copy.a == 255 ? soft::Blend::None
+                                                         : soft::Blend::Alpha;
+        copy.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, copy.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+        SDL_RenderFlush(renderer_);
+        const soft::Clip clip{view_.x, view_.y, view_.x + view_.w, view_.y + view_.h};
+        if (s.x == 0 && s.y == 0 && s.w == W && s.h == H && d.w * d.h >= kResampleMinArea) {
+            // A large whole-texture draw at a size that has settled: the whole texture resampled to
+            // its rounded size and placed at whole pixels, as the resampled copy drawn 1:1 was.
+            const int w = static_cast<int>(std::lround(d.w)), h = static_cast<int>(std::lround(d.h));
+            if ((w != W || h != H) && texture.ResampleSettled(w, h, flip)) {
+                copy.sx = 0, copy.sy = 0, copy.sw = W, copy.sh = H;
+                copy.dx = static_cast<int>(d.x), copy.dy = static_cast<int>(d.y), copy.dw = w, copy.dh = h;
+                copy.mirrorStretched = true;
+                soft::DrawCopy(TargetPixels(), clip, ImageOf(texture), copy);
+                return true;
+            }
+        }
+        // The source within the texture, in the pixels of the texture as mirrored.
+        SDL_Rect bounds{0, 0, W, H};
+        if (!SDL_IntersectRect(&s, &bounds, &s)) return true;
+        if (copy.flipX) s.x = W - s.x - s.w;
+        if (copy.flipY) s.y = H - s.y - s.h;
+        if (!ClipScaledCopy(s, d)) return true;
+        // SDL's software renderer takes the destination in whole pixels, cut towards zero.
+        SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
+        if (to.w <= 0 || to.h <= 0) return true;
+        const bool inside = to.x >= 0 && to.y >= 0 && to.x + to.w <= surface_->w && to.y + to.h <= surface_->h;
+        if ((to.w != s.w || to.h != s.h) && inside && !CutScaledToClip(s, to, W, H)) return true;
+        copy.sx = s.x, copy.sy = s.y, copy.sw = s.w, copy.sh = s.h;
+        copy.dx = to.x, copy.dy = to.y, copy.dw = to.w, copy.dh = to.h;
+        soft::DrawCopy(TargetPixels(), clip, ImageOf(texture), copy);
+        return true;
+    }
+
+    // A scaled copy that lies within the surface but crosses the clip rectangle is cut by SDL in
+    // proportion, both rectangles rounded to whole pixels, and the cut source stretched onto the
+    // cut destination (which samples a little differently from cropping the whole stretch). The
+    // same cut here, so the same pixels land. False when nothing is left.
+    bool CutScaledToClip(SDL_Rect& s, SDL_Rect& d, int W, int H) const {
+        const SDL_Rect& clip = view_;
+        if (d.x >= clip.x && d.y >= clip.y && d.x + d.w <= clip.x + clip.w && d.y + d.h <= clip.y + clip.h) return true;
+        const double scaleW = static_cast<double>(d.w) / s.w, scaleH = static_cast<double>(d.h) / s.h;
+        double sx0 = s.x, sy0 = s.y, sx1 = s.x + s.w, sy1 = s.y + s.h;
+        double dx0 = d.x - clip.x, dy0 = d.y - clip.y, dx1 = d.x + d.w - clip.x, dy1 = d.y + d.h - clip.y;
+        if (dx0 < 0) sx0 -= dx0 / scaleW, dx0 = 0;
+        if (dx1 > clip.w) sx1 -= (dx1 - clip.w) / scaleW, dx1 = clip.w;
+        if (dy0 < 0) sy0 -= dy0 / scaleH, dy0 = 0;
+        if (dy1 > clip.h) sy1 -= (dy1 - clip.h) / scaleH, dy1 = clip.h;
+        dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
+        SDL_Rect fs{static_cast<int>(std::round(sx0)), static_cast<int>(std::round(sy0)),
+                    static_cast<int>(std::round(sx1 - sx0)), static_cast<int>(std::round(sy1 - sy0))};
+        SDL_Rect fd{static_cast<int>(std::round(dx0)), static_cast<int>(std::round(dy0)),
+                    static_cast<int>(std::round(dx1 - dx0)), static_cast<int>(std::round(dy1 - dy0))};
+        const SDL_Rect bounds{0, 0, W, H};
+        SDL_IntersectRect(&bounds, &fs, &fs);
+        SDL_IntersectRect(&clip, &fd, &fd);
+        if (fd.w <= 0 || fd.h <= 0 || fs.w <= 0 || fs.h <= 0) return false;
+        s = fs;
+        d = fd;
+        return true;
     }
 
     // A rotated copy drawn straight into the software renderer's surface: SDL would rotate the whole

@@ -1,0 +1,229 @@
+#include "engine/render/SoftBlit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace eng::soft {
+
+namespace {
+
+inline uint32_t Div255(uint32_t v) { return v / 255; }
+
+// RGBA bytes (R lowest) to an 0xAARRGGBB word.
+inline uint32_t ToArgb(uint32_t rgba) { return (rgba & 0xff00ff00u) | (rgba & 0xff) << 16 | (rgba >> 16 & 0xff); }
+
+// SDL's linear stretch of one destination pixel from the four source pixels around it (RGBA
+// words), with 7-bit weights across (fw) and down (fh): down first in 16 bits, then across in 32,
+// truncated. Its exact arithmetic, so both give the same bytes.
+inline uint32_t Stretch(uint32_t p00, uint32_t p01, uint32_t p10, uint32_t p11, int fw, int fh) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p01), static_cast<int>(p00)), zero);
+    const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(p11), static_cast<int>(p10)), zero);
+    const __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(128 - fh))),
+                                    _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fh))));
+    const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    __m128i sum = _mm_madd_epi16(pairs, _mm_set1_epi32(fw << 16 | (128 - fw)));
+    sum = _mm_srli_epi32(sum, 14);
+    sum = _mm_packs_epi32(sum, sum);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    uint32_t out = 0;
+    for (int k = 0; k < 32; k += 8) {
+        const uint32_t left = (p00 >> k & 0xff) * (128 - fh) + (p10 >> k & 0xff) * fh;
+        const uint32_t right = (p01 >> k & 0xff) * (128 - fh) + (p11 >> k & 0xff) * fh;
+        out |= ((left * (128 - fw) + right * fw) >> 14) << k;
+    }
+    return out;
+#endif
+}
+
+// How a copy's pixels land, as SDL's blitters do it: a plain blend (no modulation) through SDL's
+// per-pixel alpha blitter, anything modulated or added through its generic one.
+enum class Mode { Copy, CopyModulated, Blend, BlendModulated, Add };
+
+// One sampled pixel (RGBA word) onto the target pixel.
+template <Mode M>
+inline void Land(uint32_t& dst, uint32_t rgba, const Copy& c) {
+    uint32_t r = rgba & 0xff, g = rgba >> 8 & 0xff, b = rgba >> 16 & 0xff, a = rgba >> 24;
+    if constexpr (M == Mode::Copy) {
+        dst = ToArgb(rgba);
+    } else if constexpr (M == Mode::Blend) {
+        if (a == 0) return;
+        if (a == 255) {
+            dst = ToArgb(rgba);
+            return;
+        }
+        // SDL's per-pixel alpha blitter moves each channel towards the source by a * (s - d) / 256,
+        // rounded down, and the alpha by d * (255 - a) / 256.
+        const int sa = static_cast<int>(a);
+        auto mix = [sa](uint32_t s, uint32_t d) {
+            return static_cast<uint32_t>(static_cast<int>(d) + ((static_cast<int>(s) - static_cast<int>(d)) * sa >> 8));
+        };
+        const uint32_t outR = mix(r, dst >> 16 & 0xff), outG = mix(g, dst >> 8 & 0xff), outB = mix(b, dst & 0xff);
+        const uint32_t outA = a + ((dst >> 24) * (255 - a) >> 8);
+        dst = outA << 24 | outR << 16 | outG << 8 | outB;
+    } else {
+        if (c.r != 255) r = Div255(r * c.r);
+        if (c.g != 255) g = Div255(g * c.g);
+        if (c.b != 255) b = Div255(b * c.b);
+        if (c.a != 255) a = Div255(a * c.a);
+        if constexpr (M == Mode::CopyModulated) {
+            dst = a << 24 | r << 16 | g << 8 | b;
+            return;
+        }
+        if (a == 0) return;
+        if (a < 255) {
+            r = Div255(r * a);
+            g = Div255(g * a);
+            b = Div255(b * a);
+        }
+        uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
+        if constexpr (M == Mode::Add) {
+            dr = std::min<uint32_t>(255, dr + r);
+            dg = std::min<uint32_t>(255, dg + g);
+            db = std::min<uint32_t>(255, db + b);
+        } else {
+            const uint32_t keep = 255 - a;
+            dr = r + Div255(keep * dr);
+            dg = g + Div255(keep * dg);
+            db = b + Div255(keep * db);
+            da = a + Div255(keep * da);
+        }
+        dst = da << 24 | dr << 16 | dg << 8 | db;
+    }
+}
+
+// Byte offsets of a tap's two source pixels within a row (columns) or of its two rows.
+struct Tap {
+    size_t first, second;
+    int weight;
+};
+
+template <Mode M>
+long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap>& cols, const std::vector<Tap>& rows,
+         int x0, int y0, bool scaled) {
+    const bool skipClear = M != Mode::Copy && M != Mode::CopyModulated;
+    long visited = 0;
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const Tap& ry = rows[j];
+        const uint8_t* r0 = img.pixels + ry.first;
+        const uint8_t* r1 = img.pixels + ry.second;
+        uint32_t* out = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y0 + static_cast<int>(j)) * t.pitch) + x0;
+        const int n = static_cast<int>(cols.size());
+        visited += n;
+        if (!scaled) {
+            for (int i = 0; i < n; ++i) {
+                uint32_t p;
+                std::memcpy(&p, r0 + cols[static_cast<size_t>(i)].first, 4);
+                if (skipClear && (p >> 24) == 0) continue;
+                Land<M>(out[i], p, c);
+            }
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            const Tap& cx = cols[static_cast<size_t>(i)];
+            uint32_t p00, p01, p10, p11;
+            std::memcpy(&p00, r0 + cx.first, 4);
+            std::memcpy(&p01, r0 + cx.second, 4);
+            std::memcpy(&p10, r1 + cx.first, 4);
+            std::memcpy(&p11, r1 + cx.second, 4);
+            if (skipClear && ((p00 | p01 | p10 | p11) >> 24) == 0) continue;
+            Land<M>(out[i], Stretch(p00, p01, p10, p11, cx.weight, ry.weight), c);
+        }
+    }
+    return visited;
+}
+
+} // namespace
+
+StretchTap StretchSample(int src, int dst, int i) {
+    // 16.16 fixed point: the step between destination pixels in source pixels, and the first
+    // destination pixel's centre in source pixels less half a pixel.
+    const int step = static_cast<int>((static_cast<uint32_t>(src) << 16) / static_cast<uint32_t>(dst));
+    const int start = static_cast<int>((static_cast<int64_t>(step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+    const int at = start + i * step;
+    if (at < 0) return {0, 0, 0};
+    const int index = at >> 16;
+    if (index > src - 2) return {src - 1, src - 1, 0};
+    return {index, index + 1, (at >> 9) & 127};
+}
+
+long DrawCopy(const Target& t, const Clip& clipIn, const Image& img, const Copy& c) {
+    if (!t.pixels || !img.pixels || c.sw <= 0 || c.sh <= 0 || c.dw <= 0 || c.dh <= 0) return 0;
+    if (c.sx < 0 || c.sy < 0 || c.sx + c.sw > img.w || c.sy + c.sh > img.h) return 0;
+    if (c.sw > 32767 || c.sh > 32767 || c.dw > 32767 || c.dh > 32767) return 0;
+    if (c.blend != Blend::None && c.a == 0) return 0;
+    const int x0 = std::max({c.dx, clipIn.x0, 0}), x1 = std::min({c.dx + c.dw, clipIn.x1, t.w});
+    const int y0 = std::max({c.dy, clipIn.y0, 0}), y1 = std::min({c.dy + c.dh, clipIn.y1, t.h});
+    if (x1 <= x0 || y1 <= y0) return 0;
+    const bool scaled = c.sw != c.dw || c.sh != c.dh;
+
+    // The source column and row of every destination pixel in view, in the image's own
+    // (unmirrored) pixels.
+    thread_local std::vector<Tap> cols, rows;
+    const bool readMirroredX = c.flipX && !c.mirrorStretched, readMirroredY = c.flipY && !c.mirrorStretched;
+    const bool landMirroredX = c.flipX && c.mirrorStretched, landMirroredY = c.flipY && c.mirrorStretched;
+    auto column = [&](int k) { return readMirroredX ? img.w - 1 - (c.sx + k) : c.sx + k; };
+    auto row = [&](int k) { return readMirroredY ? img.h - 1 - (c.sy + k) : c.sy + k; };
+    cols.clear();
+    rows.clear();
+    for (int x = x0; x < x1; ++x) {
+        const int i = landMirroredX ? c.dx + c.dw - 1 - x : x - c.dx;
+        const StretchTap s = scaled ? StretchSample(c.sw, c.dw, i) : StretchTap{i, i, 0};
+        cols.push_back({static_cast<size_t>(column(s.first)) * 4, static_cast<size_t>(column(s.second)) * 4, s.weight});
+    }
+    for (int y = y0; y < y1; ++y) {
+        const int i = landMirroredY ? c.dy + c.dh - 1 - y : y - c.dy;
+        const StretchTap s = scaled ? StretchSample(c.sh, c.dh, i) : StretchTap{i, i, 0};
+        rows.push_back({static_cast<size_t>(row(s.first)) * img.pitch, static_cast<size_t>(row(s.second)) * img.pitch,
+                        s.weight});
+    }
+    int cx0 = x0, cy0 = y0;
+    if (c.blend != Blend::None) {
+        // Blended, a pixel whose source pixels all lie outside the image's pixels with alpha adds
+        // nothing: the columns and rows at either end that read only such pixels are left out.
+        if (img.x1 <= img.x0 || img.y1 <= img.y0) return 0;
+        auto outsideX = [&](const Tap& s) {
+            const int a = static_cast<int>(s.first / 4), b = static_cast<int>(s.second / 4);
+            return std::max(a, b) < img.x0 || std::min(a, b) >= img.x1;
+        };
+        auto outsideY = [&](const Tap& s) {
+            const int a = static_cast<int>(s.first / static_cast<size_t>(img.pitch));
+            const int b = static_cast<int>(s.second / static_cast<size_t>(img.pitch));
+            return std::max(a, b) < img.y0 || std::min(a, b) >= img.y1;
+        };
+        size_t lo = 0, hi = cols.size();
+        while (lo < hi && outsideX(cols[lo])) ++lo;
+        while (hi > lo && outsideX(cols[hi - 1])) --hi;
+        cols.erase(cols.begin() + static_cast<std::ptrdiff_t>(hi), cols.end());
+        cols.erase(cols.begin(), cols.begin() + static_cast<std::ptrdiff_t>(lo));
+        cx0 += static_cast<int>(lo);
+        lo = 0, hi = rows.size();
+        while (lo < hi && outsideY(rows[lo])) ++lo;
+        while (hi > lo && outsideY(rows[hi - 1])) --hi;
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(hi), rows.end());
+        rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(lo));
+        cy0 += static_cast<int>(lo);
+        if (cols.empty() || rows.empty()) return 0;
+    }
+    const bool plain = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    switch (c.blend) {
+    case Blend::None:
+        return plain ? Run<Mode::Copy>(t, img, c, cols, rows, cx0, cy0, scaled)
+                     : Run<Mode::CopyModulated>(t, img, c, cols, rows, cx0, cy0, scaled);
+    case Blend::Alpha:
+        return plain ? Run<Mode::Blend>(t, img, c, cols, rows, cx0, cy0, scaled)
+                     : Run<Mode::BlendModulated>(t, img, c, cols, rows, cx0, cy0, scaled);
+    case Blend::Add:
+        return Run<Mode::Add>(t, img, c, cols, rows, cx0, cy0, scaled);
+    }
+    return 0;
+}
+
+} // namespace eng::soft
