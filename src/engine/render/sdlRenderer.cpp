@@ -31,6 +31,7 @@ uint32_t g_liveBackend = 0;
 
 RenderCounts g_counts;
 bool g_ownQuads = true;
+uint64_t g_serials = 0;
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -139,6 +140,8 @@ public:
         SDL_FreeSurface(surface_);
     }
     SDL_Texture* Native() const { return texture_; }
+    // Unique for the program's run: tells textures apart where an address may be reused.
+    uint64_t Serial() const { return serial_; }
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
@@ -254,6 +257,7 @@ private:
     };
     std::array<Resample, 4> resampled_{};
     uint64_t resampleClock_ = 0;
+    uint64_t serial_ = ++g_serials;
     AlphaExtent alpha_;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
@@ -299,12 +303,23 @@ public:
     int Height() const override { return height_; }
 
     void Clear(Color c) override {
+        EndBackdrop();
         SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
         SDL_RenderClear(renderer_);
+        BeginBackdrop(c);
     }
 
     void DrawTexture(Texture& texture, const Rect& src, const Rect& dst, Color color, BlendMode blend, float angle,
                      Vec2 center, bool flipX, bool flipY) override {
+        if (recording_) {
+            if (angle == 0 && HoldBackdrop(static_cast<SdlTexture&>(texture), src, dst, color, blend, flipX, flipY)) return;
+            if (angle != 0) EndBackdrop();
+        }
+        DrawNow(texture, src, dst, color, blend, angle, center, flipX, flipY);
+    }
+
+    void DrawNow(Texture& texture, const Rect& src, const Rect& dst, Color color, BlendMode blend, float angle,
+                 Vec2 center, bool flipX, bool flipY) {
         auto& native = static_cast<SdlTexture&>(texture);
         SDL_Texture* t = native.Native();
         if (!t) return;
@@ -357,6 +372,89 @@ public:
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    // The backdrop of a frame: the clear and the large axis-aligned copies that follow it (the
+    // chapter's background layers). While the camera rests they repeat frame after frame; once the
+    // same run has been drawn on two frames in a row the pixels it leaves are kept, and a frame
+    // that begins with the same run again starts from those pixels instead of drawing it. Nothing
+    // changes on screen: the same draws onto the same clear give the same pixels.
+    struct BackdropDraw {
+        uint64_t texture = 0;  // serial; 0 for the clear
+        Rect src, dst;
+        Color color;
+        int blend = 0, flip = 0;
+        SDL_Rect view{};
+        bool operator==(const BackdropDraw& o) const {
+            return texture == o.texture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h &&
+                   dst.x == o.dst.x && dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h && color.r == o.color.r &&
+                   color.g == o.color.g && color.b == o.color.b && color.a == o.color.a && blend == o.blend &&
+                   flip == o.flip && view.x == o.view.x && view.y == o.view.y && view.w == o.view.w && view.h == o.view.h;
+        }
+    };
+    struct HeldDraw {
+        SdlTexture* texture;
+        Rect src, dst;
+        Color color;
+        BlendMode blend;
+        bool flipX, flipY;
+    };
+
+    void BeginBackdrop(Color c) {
+        if (!g_ownQuads || !software_ || !surface_ || SDL_MUSTLOCK(surface_)) return;
+        recording_ = true;
+        backdropNow_.clear();
+        BackdropDraw clear;
+        clear.color = c;
+        backdropNow_.push_back(clear);
+        matching_ = !backdropKept_.empty() && backdropKept_[0] == clear;
+    }
+
+    // Holds back a draw of the backdrop while it repeats the kept one; true when it was held (or
+    // completed the kept run, whose pixels then replace the frame's).
+    bool HoldBackdrop(SdlTexture& t, const Rect& src, const Rect& dst, Color color, BlendMode blend, bool flipX, bool flipY) {
+        if (dst.w * dst.h < kResampleMinArea || !OwnTarget(t)) {
+            EndBackdrop();
+            return false;
+        }
+        BackdropDraw key{t.Serial(), src, dst, color, static_cast<int>(blend), (flipX ? 1 : 0) | (flipY ? 2 : 0), view_};
+        backdropNow_.push_back(key);
+        const size_t i = backdropNow_.size() - 1;
+        if (matching_ && i < backdropKept_.size() && backdropKept_[i] == key) {
+            held_.push_back({&t, src, dst, color, blend, flipX, flipY});
+            if (i + 1 == backdropKept_.size()) {
+                SDL_RenderFlush(renderer_);
+                std::memcpy(surface_->pixels, backdropPixels_.data(), backdropPixels_.size());
+                held_.clear();
+            }
+            return true;
+        }
+        matching_ = false;
+        DrawHeld();
+        return false;
+    }
+
+    void DrawHeld() {
+        std::vector<HeldDraw> held;
+        held.swap(held_);
+        for (const HeldDraw& h : held) DrawNow(*h.texture, h.src, h.dst, h.color, h.blend, 0, {}, h.flipX, h.flipY);
+    }
+
+    // The backdrop has ended (a draw of another kind came): a run drawn twice in a row is kept.
+    void EndBackdrop() {
+        if (!recording_) return;
+        recording_ = false;
+        matching_ = false;
+        DrawHeld();
+        const bool repeated = backdropNow_.size() > 1 && backdropNow_ == backdropLast_;
+        if (repeated && backdropKept_ != backdropNow_) {
+            SDL_RenderFlush(renderer_);
+            const size_t bytes = static_cast<size_t>(surface_->pitch) * surface_->h;
+            backdropPixels_.resize(bytes);
+            std::memcpy(backdropPixels_.data(), surface_->pixels, bytes);
+            backdropKept_ = backdropNow_;
+        }
+        backdropLast_.swap(backdropNow_);
     }
 
     // Whether copies from `texture` can be drawn by the engine's own rasterizers straight into the
@@ -524,6 +622,7 @@ public:
 
     void DrawGeometry(Texture* texture, const Vertex* v, int count, const int* indices, int indexCount,
                       BlendMode blend) override {
+        EndBackdrop();
         SDL_Texture* t = texture ? static_cast<SdlTexture*>(texture)->Native() : nullptr;
         scratch_.resize(count);
         for (int i = 0; i < count; ++i) {
@@ -543,6 +642,7 @@ public:
     }
 
     void FillRect(const Rect& dst, Color color) override {
+        EndBackdrop();
         Color c = Saturate(color);
         SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         if (FillOwn(d, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a))) return;
@@ -622,6 +722,7 @@ public:
     }
 
     void SetClipRect(const Rect* clip) override {
+        EndBackdrop();
         if (!clip) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             view_ = SDL_Rect{0, 0, width_, height_};
@@ -808,6 +909,7 @@ public:
     }
 
     std::vector<uint8_t> ReadPixels() override {
+        EndBackdrop();
         std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
         SDL_RenderFlush(renderer_);
         if (surface_) {
@@ -922,6 +1024,11 @@ private:
     };
     std::array<FillLut, 4> fillTables_{};
     uint64_t fillClock_ = 0;
+    bool recording_ = false;  // between a clear and the end of the backdrop that follows it
+    bool matching_ = false;   // the backdrop so far repeats the kept one
+    std::vector<BackdropDraw> backdropNow_, backdropLast_, backdropKept_;
+    std::vector<HeldDraw> held_;
+    std::vector<uint8_t> backdropPixels_;  // the surface as the kept backdrop left it
 };
 
 } // namespace

@@ -195,3 +195,33 @@ TEST(SoftBlitStretch, SamplesLikeSdlsLinearStretch) {
         SDL_FreeSurface(b);
     }
 }
+
+TEST_F(SoftBlit, ARepeatedBackdropIsRedrawnFromKeptPixels) {
+    // Large layers drawn on a clear, frame after frame, under a small sprite that moves: once the
+    // layers have repeated, the engine starts a frame from the pixels they left. Every frame must
+    // still match SDL's, also when a layer moves, the clear changes, or a layer goes missing.
+    Renderer& r = *host.renderer();
+    auto far = Noise(r, "far", 600, 540, false, 7), near = Noise(r, "near", 560, 530, true, 8);
+    ASSERT_TRUE(far && near);
+    constexpr int kFrames = 10;
+    auto frame = [&](int i, bool own) {
+        SdlSetOwnQuads(own);
+        r.Clear(i == 7 ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.2f, 0.3f, 1});
+        r.DrawTexture(*far, {0, 0, 600, 540}, {-200, -150, 600, 540}, Color::White(), BlendMode::Alpha);
+        if (i != 8)
+            r.DrawTexture(*near, {0, 0, 560, 530}, {i == 5 ? -190.f : -180.f, -170, 560, 530}, Color::White(),
+                          BlendMode::Alpha);
+        r.DrawTexture(*textures[0], {0, 0, 24, 20}, {float(10 + 7 * i), 30, 40, 33}, Color::White(), BlendMode::Alpha);
+        return r.ReadPixels();
+    };
+    std::vector<std::vector<uint8_t>> sdl;
+    for (int i = 0; i < kFrames; ++i) sdl.push_back(frame(i, false));
+    for (int i = 0; i < kFrames; ++i) {
+        SCOPED_TRACE(i);
+        const auto own = frame(i, true);
+        std::string first;
+        EXPECT_EQ(Differ(sdl[static_cast<size_t>(i)], own, &first), 0) << first;
+    }
+    // The frames differ from each other (the sprite moves), so a stale backdrop would show.
+    EXPECT_GT(Differ(sdl[3], sdl[4], nullptr), 100);
+}
