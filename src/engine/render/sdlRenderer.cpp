@@ -376,9 +376,10 @@ public:
 
     // The backdrop of a frame: the clear and the large axis-aligned copies that follow it (the
     // chapter's background layers). While the camera rests they repeat frame after frame; once the
-    // same run has been drawn on two frames in a row the pixels it leaves are kept, and a frame
+    // same run has been drawn on several frames in a row the pixels it leaves are kept, and a frame
     // that begins with the same run again starts from those pixels instead of drawing it. Nothing
     // changes on screen: the same draws onto the same clear give the same pixels.
+    static constexpr int kBackdropRepeats = 10;
     struct BackdropDraw {
         uint64_t texture = 0;  // serial; 0 for the clear
         Rect src, dst;
@@ -440,14 +441,16 @@ public:
         for (const HeldDraw& h : held) DrawNow(*h.texture, h.src, h.dst, h.color, h.blend, 0, {}, h.flipX, h.flipY);
     }
 
-    // The backdrop has ended (a draw of another kind came): a run drawn twice in a row is kept.
+    // The backdrop has ended (a draw of another kind came): a run repeated for a few frames is kept.
     void EndBackdrop() {
         if (!recording_) return;
         recording_ = false;
         matching_ = false;
         DrawHeld();
-        const bool repeated = backdropNow_.size() > 1 && backdropNow_ == backdropLast_;
-        if (repeated && backdropKept_ != backdropNow_) {
+        backdropRepeats_ = backdropNow_.size() > 1 && backdropNow_ == backdropLast_ ? backdropRepeats_ + 1 : 0;
+        // The same draws give the same pixels once the sizes they are drawn at have settled (a
+        // large copy is resampled once its size has repeated for a few draws).
+        if (backdropRepeats_ >= kBackdropRepeats && backdropKept_ != backdropNow_) {
             SDL_RenderFlush(renderer_);
             const size_t bytes = static_cast<size_t>(surface_->pitch) * surface_->h;
             backdropPixels_.resize(bytes);
@@ -1026,6 +1029,7 @@ private:
     uint64_t fillClock_ = 0;
     bool recording_ = false;  // between a clear and the end of the backdrop that follows it
     bool matching_ = false;   // the backdrop so far repeats the kept one
+    int backdropRepeats_ = 0;  // frames in a row that repeated the backdrop before them
     std::vector<BackdropDraw> backdropNow_, backdropLast_, backdropKept_;
     std::vector<HeldDraw> held_;
     std::vector<uint8_t> backdropPixels_;  // the surface as the kept backdrop left it

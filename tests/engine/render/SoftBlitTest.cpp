@@ -199,19 +199,26 @@ TEST(SoftBlitStretch, SamplesLikeSdlsLinearStretch) {
 TEST_F(SoftBlit, ARepeatedBackdropIsRedrawnFromKeptPixels) {
     // Large layers drawn on a clear, frame after frame, under a small sprite that moves: once the
     // layers have repeated, the engine starts a frame from the pixels they left. Every frame must
-    // still match SDL's, also when a layer moves, the clear changes, or a layer goes missing.
+    // still match SDL's: while a scaled layer's size settles, when a layer moves, when the clear
+    // changes and when a layer goes missing. Each renderer gets textures of its own (the same
+    // pixels), so neither inherits the other's settled sizes.
     Renderer& r = *host.renderer();
-    auto far = Noise(r, "far", 600, 540, false, 7), near = Noise(r, "near", 560, 530, true, 8);
-    ASSERT_TRUE(far && near);
-    constexpr int kFrames = 10;
+    struct Layers {
+        std::shared_ptr<Texture> far, near;
+    };
+    const Layers forSdl{Noise(r, "far-sdl", 600, 540, false, 7), Noise(r, "near-sdl", 300, 260, true, 8)};
+    const Layers forOwn{Noise(r, "far-own", 600, 540, false, 7), Noise(r, "near-own", 300, 260, true, 8)};
+    ASSERT_TRUE(forSdl.far && forSdl.near && forOwn.far && forOwn.near);
+    constexpr int kFrames = 30;
     auto frame = [&](int i, bool own) {
+        const Layers& l = own ? forOwn : forSdl;
         SdlSetOwnQuads(own);
-        r.Clear(i == 7 ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.2f, 0.3f, 1});
-        r.DrawTexture(*far, {0, 0, 600, 540}, {-200, -150, 600, 540}, Color::White(), BlendMode::Alpha);
-        if (i != 8)
-            r.DrawTexture(*near, {0, 0, 560, 530}, {i == 5 ? -190.f : -180.f, -170, 560, 530}, Color::White(),
-                          BlendMode::Alpha);
-        r.DrawTexture(*textures[0], {0, 0, 24, 20}, {float(10 + 7 * i), 30, 40, 33}, Color::White(), BlendMode::Alpha);
+        r.Clear(i == 22 ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.2f, 0.3f, 1});
+        r.DrawTexture(*l.far, {0, 0, 600, 540}, {-200, -150, 600, 540}, Color::White(), BlendMode::Alpha);
+        if (i != 25)
+            r.DrawTexture(*l.near, {0, 0, 300, 260}, {i == 15 ? -190.f : -180.5f, -170.2f, 560.6f, 500.3f},
+                          Color::White(), BlendMode::Alpha, 0, {}, true);
+        r.DrawTexture(*textures[0], {0, 0, 24, 20}, {float(10 + 3 * i), 30, 40, 33}, Color::White(), BlendMode::Alpha);
         return r.ReadPixels();
     };
     std::vector<std::vector<uint8_t>> sdl;
@@ -222,6 +229,8 @@ TEST_F(SoftBlit, ARepeatedBackdropIsRedrawnFromKeptPixels) {
         std::string first;
         EXPECT_EQ(Differ(sdl[static_cast<size_t>(i)], own, &first), 0) << first;
     }
-    // The frames differ from each other (the sprite moves), so a stale backdrop would show.
+    // The frames differ from each other (the sprite moves, the scaled layer settles), so a stale
+    // backdrop would show.
     EXPECT_GT(Differ(sdl[3], sdl[4], nullptr), 100);
+    EXPECT_GT(Differ(sdl[13], sdl[14], nullptr), 100);
 }
