@@ -506,12 +506,13 @@ public:
                 return true;
             }
         }
-        // The source within the texture, in the pixels of the texture as mirrored.
-        SDL_Rect bounds{0, 0, W, H};
-        if (!SDL_IntersectRect(&s, &bounds, &s)) return true;
+        // The source in the pixels of the texture as mirrored, cut to the screen, and then to the
+        // texture (in that order, as SDL only cuts it to the texture when it copies).
         if (copy.flipX) s.x = W - s.x - s.w;
         if (copy.flipY) s.y = H - s.y - s.h;
         if (!ClipScaledCopy(s, d)) return true;
+        const SDL_Rect bounds{0, 0, W, H};
+        if (!SDL_IntersectRect(&s, &bounds, &s)) return true;
         // SDL's software renderer takes the destination in whole pixels, cut towards zero.
         SDL_Rect to{static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.w), static_cast<int>(d.h)};
         if (to.w <= 0 || to.h <= 0) return true;

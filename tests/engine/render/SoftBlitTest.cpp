@@ -136,6 +136,9 @@ TEST_F(SoftBlit, CopiesLandTheBytesSdlLands) {
         {"tiny source", 2, {0, 0, 7, 5}, {10, 10, 100, 90}},
         {"one texel wide", 2, {3, 0, 1, 5}, {10, 10, 40, 30}},
         {"between pixels", 0, whole, {20.7f, 10.4f, 60.6f, 50.9f}},
+        // A sprite's rectangle a little wider than its raster, as rounding leaves it.
+        {"source past the image", 0, {0, 0, 26, 20}, {-31.3f, 20, 170.2f, 60}},
+        {"source past the image mirrored", 0, {0, 0, 26, 21}, {-31.3f, 20, 170.2f, 60}, faded, BlendMode::Alpha, true},
         {"off the left and top", 0, whole, {-37.3f, -21.8f, 90, 70}},
         {"off the right and bottom", 0, whole, {110.2f, 80.6f, 90, 70}, both},
         {"1:1 off the edges", 0, whole, {-9, 108, 24, 20}},
