@@ -105,39 +105,146 @@ struct Tap {
     int weight;
 };
 
+// A row of sampled pixels (RGBA words) onto the target row.
+template <Mode M>
+inline void LandRow(uint32_t* out, const uint32_t* line, int n, const Copy& c) {
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (M == Mode::Blend || M == Mode::Copy) {
+        // Four pixels at a time: RGBA to ARGB, and for a blend SDL's d + a (s - d) / 256, rounded
+        // down (the same as (d (256 - a) + s a) / 256, which stays within 16 bits), its alpha
+        // a + d (255 - a) / 256, clear pixels keeping the target and opaque ones replacing it.
+        const __m128i lowByte = _mm_set1_epi32(0xff), greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(static_cast<int>(0xff000000u));
+        for (; i + 4 <= n; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+            src = _mm_or_si128(_mm_and_si128(src, greenAlpha),
+                               _mm_or_si128(_mm_slli_epi32(_mm_and_si128(src, lowByte), 16),
+                                            _mm_and_si128(_mm_srli_epi32(src, 16), lowByte)));
+            if constexpr (M == Mode::Copy) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), src);
+                continue;
+            }
+            const __m128i alpha = _mm_and_si128(src, full);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero), opaque = _mm_cmpeq_epi32(alpha, full);
+            if (_mm_movemask_epi8(clear) == 0xffff) continue;
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            __m128i result = src;
+            if (_mm_movemask_epi8(opaque) != 0xffff) {
+                // The alpha of each pixel in all four 16-bit lanes of its half.
+                __m128i a = _mm_srli_epi32(src, 24);
+                a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+                const __m128i aLo = _mm_unpacklo_epi32(a, a), aHi = _mm_unpackhi_epi32(a, a);
+                const __m128i k256 = _mm_set1_epi16(256);
+                auto mix = [&](__m128i s8, __m128i d8, __m128i a16) {
+                    const __m128i sw = _mm_mullo_epi16(s8, a16), dw = _mm_mullo_epi16(d8, _mm_sub_epi16(k256, a16));
+                    return _mm_srli_epi16(_mm_add_epi16(sw, dw), 8);
+                };
+                __m128i lo = mix(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero), aLo);
+                __m128i hi = mix(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero), aHi);
+                __m128i blended = _mm_packus_epi16(lo, hi);
+                // Alpha: a + dA (255 - a) / 256.
+                const __m128i da = _mm_srli_epi32(dst, 24), sa = _mm_srli_epi32(src, 24);
+                const __m128i keep = _mm_sub_epi32(_mm_set1_epi32(255), sa);
+                const __m128i prod = _mm_srli_epi32(_mm_madd_epi16(da, keep), 8);
+                const __m128i outA = _mm_slli_epi32(_mm_add_epi32(sa, prod), 24);
+                blended = _mm_or_si128(_mm_andnot_si128(full, blended), outA);
+                result = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, blended));
+            }
+            result = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, result));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t p = line[i];
+        if (M != Mode::Copy && M != Mode::CopyModulated && (p >> 24) == 0) continue;
+        Land<M>(out[i], p, c);
+    }
+}
+
 template <Mode M>
 long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap>& cols, const std::vector<Tap>& rows,
          int x0, int y0, bool scaled) {
-    const bool skipClear = M != Mode::Copy && M != Mode::CopyModulated;
-    long visited = 0;
+    const int n = static_cast<int>(cols.size());
+    thread_local std::vector<uint32_t> line;
+    thread_local std::vector<uint64_t> down;  // a row blended down, 16 bits a channel, by source column
+    line.resize(static_cast<size_t>(n));
+    // The source columns the row reads. When they are few beside the pixels drawn, each is
+    // blended down once per row and the pixels blend only across.
+    size_t lo = SIZE_MAX, hi = 0;
+    for (const Tap& x : cols) lo = std::min({lo, x.first, x.second}), hi = std::max({hi, x.first, x.second});
+    lo /= 4, hi /= 4;
+    const bool twoPass = scaled && hi - lo + 1 <= static_cast<size_t>(2 * n);
+    if (twoPass) down.resize(hi - lo + 2);
     for (size_t j = 0; j < rows.size(); ++j) {
         const Tap& ry = rows[j];
         const uint8_t* r0 = img.pixels + ry.first;
         const uint8_t* r1 = img.pixels + ry.second;
         uint32_t* out = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y0 + static_cast<int>(j)) * t.pitch) + x0;
-        const int n = static_cast<int>(cols.size());
-        visited += n;
         if (!scaled) {
-            for (int i = 0; i < n; ++i) {
-                uint32_t p;
-                std::memcpy(&p, r0 + cols[static_cast<size_t>(i)].first, 4);
-                if (skipClear && (p >> 24) == 0) continue;
-                Land<M>(out[i], p, c);
+            for (int i = 0; i < n; ++i) std::memcpy(&line[static_cast<size_t>(i)], r0 + cols[static_cast<size_t>(i)].first, 4);
+        } else if (twoPass) {
+            const int fh = ry.weight;
+#if defined(__SSE2__)
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i w0 = _mm_set1_epi16(static_cast<short>(128 - fh)), w1 = _mm_set1_epi16(static_cast<short>(fh));
+            size_t k = lo;
+            for (; k + 2 <= hi + 1; k += 2) {
+                const __m128i a = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + k * 4)), zero);
+                const __m128i b = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + k * 4)), zero);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(&down[k - lo]),
+                                 _mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)));
             }
-            continue;
+            for (; k <= hi; ++k) {
+                uint32_t pa, pb;
+                std::memcpy(&pa, r0 + k * 4, 4);
+                std::memcpy(&pb, r1 + k * 4, 4);
+                const __m128i a = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pa)), zero);
+                const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pb)), zero);
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(&down[k - lo]), _mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)));
+            }
+            for (int i = 0; i < n; ++i) {
+                const Tap& cx = cols[static_cast<size_t>(i)];
+                const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&down[cx.first / 4 - lo])),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&down[cx.second / 4 - lo])));
+                __m128i sum = _mm_srli_epi32(_mm_madd_epi16(v, _mm_set1_epi32(cx.weight << 16 | (128 - cx.weight))), 14);
+                sum = _mm_packs_epi32(sum, sum);
+                line[static_cast<size_t>(i)] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+            }
+#else
+            for (size_t k = lo; k <= hi; ++k) {
+                uint64_t v = 0;
+                for (int ch = 0; ch < 4; ++ch)
+                    v |= static_cast<uint64_t>(r0[k * 4 + ch] * (128 - fh) + r1[k * 4 + ch] * fh) << (16 * ch);
+                down[k - lo] = v;
+            }
+            for (int i = 0; i < n; ++i) {
+                const Tap& cx = cols[static_cast<size_t>(i)];
+                const uint64_t a = down[cx.first / 4 - lo], b = down[cx.second / 4 - lo];
+                uint32_t px = 0;
+                for (int ch = 0; ch < 4; ++ch)
+                    px |= static_cast<uint32_t>(((a >> (16 * ch) & 0xffff) * (128 - cx.weight) + (b >> (16 * ch) & 0xffff) * cx.weight) >> 14)
+                          << (8 * ch);
+                line[static_cast<size_t>(i)] = px;
+            }
+#endif
+        } else {
+            for (int i = 0; i < n; ++i) {
+                const Tap& cx = cols[static_cast<size_t>(i)];
+                uint32_t p00, p01, p10, p11;
+                std::memcpy(&p00, r0 + cx.first, 4);
+                std::memcpy(&p01, r0 + cx.second, 4);
+                std::memcpy(&p10, r1 + cx.first, 4);
+                std::memcpy(&p11, r1 + cx.second, 4);
+                // Blended, four clear pixels land nothing: their mix is not worked out.
+                const bool clear = M != Mode::Copy && M != Mode::CopyModulated && ((p00 | p01 | p10 | p11) >> 24) == 0;
+                line[static_cast<size_t>(i)] = clear ? 0 : Stretch(p00, p01, p10, p11, cx.weight, ry.weight);
+            }
         }
-        for (int i = 0; i < n; ++i) {
-            const Tap& cx = cols[static_cast<size_t>(i)];
-            uint32_t p00, p01, p10, p11;
-            std::memcpy(&p00, r0 + cx.first, 4);
-            std::memcpy(&p01, r0 + cx.second, 4);
-            std::memcpy(&p10, r1 + cx.first, 4);
-            std::memcpy(&p11, r1 + cx.second, 4);
-            if (skipClear && ((p00 | p01 | p10 | p11) >> 24) == 0) continue;
-            Land<M>(out[i], Stretch(p00, p01, p10, p11, cx.weight, ry.weight), c);
-        }
+        LandRow<M>(out, line.data(), n, c);
     }
-    return visited;
+    return static_cast<long>(n) * static_cast<long>(rows.size());
 }
 
 } // namespace
