@@ -155,6 +155,45 @@ inline void LandRow(uint32_t* out, const uint32_t* line, int n, const Copy& c) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
         }
     }
+    if constexpr (M == Mode::BlendModulated || M == Mode::Add || M == Mode::CopyModulated) {
+        // Four pixels at a time through the generic blitter's arithmetic, every division by 255
+        // exact ((x * 0x8081) >> 23 for any 16-bit x): modulated, then for a blend or an addition
+        // premultiplied by the alpha, then laid over (or added to) the target.
+        const __m128i lowByte = _mm_set1_epi32(0xff), greenAlpha = _mm_set1_epi32(static_cast<int>(0xff00ff00u));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i mod = _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);
+        const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081)), k255 = _mm_set1_epi16(255);
+        const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        auto div255 = [&](__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, magic), 7); };
+        for (; i + 4 <= n; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+            if (M != Mode::CopyModulated && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), zero)) == 0xffff)
+                continue;
+            src = _mm_or_si128(_mm_and_si128(src, greenAlpha),
+                               _mm_or_si128(_mm_slli_epi32(_mm_and_si128(src, lowByte), 16),
+                                            _mm_and_si128(_mm_srli_epi32(src, 16), lowByte)));
+            __m128i lo = div255(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), mod));
+            __m128i hi = div255(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), mod));
+            if constexpr (M == Mode::CopyModulated) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+                continue;
+            }
+            const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lo, 0xff), 0xff);
+            const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(hi, 0xff), 0xff);
+            // Premultiplied colour; the alpha lane keeps the alpha itself.
+            lo = _mm_or_si128(_mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(lo, aLo))), _mm_and_si128(alphaLanes, lo));
+            hi = _mm_or_si128(_mm_andnot_si128(alphaLanes, div255(_mm_mullo_epi16(hi, aHi))), _mm_and_si128(alphaLanes, hi));
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            if constexpr (M == Mode::Add) {
+                const __m128i added = _mm_andnot_si128(_mm_set1_epi32(static_cast<int>(0xff000000u)), _mm_packus_epi16(lo, hi));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_adds_epu8(dst, added));
+            } else {
+                lo = _mm_add_epi16(lo, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, aLo), _mm_unpacklo_epi8(dst, zero))));
+                hi = _mm_add_epi16(hi, div255(_mm_mullo_epi16(_mm_sub_epi16(k255, aHi), _mm_unpackhi_epi8(dst, zero))));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+            }
+        }
+    }
 #endif
     for (; i < n; ++i) {
         const uint32_t p = line[i];
