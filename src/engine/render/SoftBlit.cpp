@@ -288,6 +288,38 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
 
 } // namespace
 
+void MapChannels(const Target& t, const Clip& area, const uint8_t* tables, int keep) {
+    const int x0 = std::max(area.x0, 0), x1 = std::min(area.x1, t.w), y0 = std::max(area.y0, 0), y1 = std::min(area.y1, t.h);
+    if (x1 <= x0 || y1 <= y0 || !t.pixels) return;
+    bool linear = keep >= 0 && keep <= 255;
+    for (int ch = 0; ch < 4 && linear; ++ch)
+        for (int v = 0; v < 256 && linear; ++v)
+            linear = tables[ch * 256 + v] == tables[ch * 256] + v * keep / 255;
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) * t.pitch);
+        int x = x0;
+#if defined(__SSE2__)
+        if (linear) {
+            const __m128i zero = _mm_setzero_si128(), magic = _mm_set1_epi16(static_cast<short>(0x8081));
+            const __m128i k = _mm_set_epi16(tables[768], tables[512], tables[256], tables[0], tables[768], tables[512],
+                                            tables[256], tables[0]);
+            const __m128i m = _mm_set1_epi16(static_cast<short>(keep));
+            auto map = [&](__m128i v) { return _mm_add_epi16(k, _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(v, m), magic), 7)); };
+            for (; x + 4 <= x1; x += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128i out = _mm_packus_epi16(map(_mm_unpacklo_epi8(p, zero)), map(_mm_unpackhi_epi8(p, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+            }
+        }
+#endif
+        for (; x < x1; ++x) {
+            const uint32_t p = row[x];
+            row[x] = uint32_t{tables[768 + (p >> 24)]} << 24 | uint32_t{tables[512 + (p >> 16 & 0xff)]} << 16 |
+                     uint32_t{tables[256 + (p >> 8 & 0xff)]} << 8 | tables[p & 0xff];
+        }
+    }
+}
+
 StretchTap StretchSample(int src, int dst, int i) {
     // 16.16 fixed point: the step between destination pixels in source pixels, and the first
     // destination pixel's centre in source pixels less half a pixel.

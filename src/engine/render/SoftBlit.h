@@ -32,6 +32,12 @@ long DrawCopy(const Target& target, const Clip& clip, const Image& image, const 
 
 // Where SDL's linear stretch of `src` pixels onto `dst` pixels samples destination pixel i: the
 // pair of source pixels (first, second; equal at the ends) and the weight of the second, 0..128.
+// Maps every pixel of `area` channel by channel through four tables of 256 (for the bytes of an
+// 0xAARRGGBB word from the lowest: blue, green, red, alpha), as a blended fill does. When every
+// table is k + v * keep / 255 (v the channel's value, k the table's first entry), four pixels at a
+// time take that arithmetic instead; the bytes are the tables' either way.
+void MapChannels(const Target& target, const Clip& area, const uint8_t* tables, int keep);
+
 struct StretchTap {
     int first = 0, second = 0, weight = 0;
 };

@@ -670,18 +670,7 @@ public:
         const std::array<uint8_t, 1024>* table = FillTable(r, g, b, a);
         if (!table) return false;
         SDL_RenderFlush(renderer_);
-        const uint8_t* ta = table->data() + 768;
-        const uint8_t* tr = table->data() + 512;
-        const uint8_t* tg = table->data() + 256;
-        const uint8_t* tb = table->data();
-        for (int y = area.y; y < area.y + area.h; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch);
-            for (int x = area.x; x < area.x + area.w; ++x) {
-                const uint32_t p = row[x];
-                row[x] = uint32_t{ta[p >> 24]} << 24 | uint32_t{tr[p >> 16 & 0xff]} << 16 | uint32_t{tg[p >> 8 & 0xff]} << 8 |
-                         tb[p & 0xff];
-            }
-        }
+        soft::MapChannels(TargetPixels(), {area.x, area.y, area.x + area.w, area.y + area.h}, table->data(), 255 - a);
         return true;
     }
 

@@ -237,3 +237,36 @@ TEST_F(SoftBlit, ARepeatedBackdropIsRedrawnFromKeptPixels) {
     EXPECT_GT(Differ(sdl[3], sdl[4], nullptr), 100);
     EXPECT_GT(Differ(sdl[13], sdl[14], nullptr), 100);
 }
+
+TEST(SoftBlitFill, ChannelTablesMapEveryPixelAlike) {
+    // A blended fill's tables (k + v * keep / 255) and tables of no such form: every pixel of the
+    // area, whatever its width, comes out as the tables say, and none outside it changes.
+    std::mt19937 rng(11);
+    std::vector<uint8_t> fill(1024), scrambled(1024);
+    const int keep = 255 - 150;
+    const uint8_t base[4] = {20, 90, 33, 150};
+    for (int ch = 0; ch < 4; ++ch)
+        for (int v = 0; v < 256; ++v) {
+            fill[static_cast<size_t>(ch * 256 + v)] = static_cast<uint8_t>(base[ch] + v * keep / 255);
+            scrambled[static_cast<size_t>(ch * 256 + v)] = static_cast<uint8_t>(rng());
+        }
+    constexpr int w = 23, h = 7;
+    for (const std::vector<uint8_t>* tables : {&fill, &scrambled}) {
+        std::vector<uint32_t> pixels(w * h);
+        for (uint32_t& p : pixels) p = static_cast<uint32_t>(rng());
+        const std::vector<uint32_t> before = pixels;
+        const soft::Clip area{2, 1, 21, 6};
+        soft::MapChannels({reinterpret_cast<uint8_t*>(pixels.data()), w, h, w * 4}, area, tables->data(), keep);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = before[static_cast<size_t>(y * w + x)];
+                const bool inside = x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1;
+                uint32_t want = p;
+                if (inside) {
+                    want = 0;
+                    for (int ch = 0; ch < 4; ++ch) want |= uint32_t{(*tables)[static_cast<size_t>(ch * 256 + (p >> (8 * ch) & 0xff))]} << (8 * ch);
+                }
+                EXPECT_EQ(pixels[static_cast<size_t>(y * w + x)], want) << x << "," << y;
+            }
+    }
+}
