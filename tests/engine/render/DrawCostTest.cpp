@@ -119,8 +119,9 @@ TEST_F(DrawCost, SpriteSizesMovingBetweenStepsRasterizeEachOnce) {
     EXPECT_EQ(after.textures - before.textures, 0u);
 }
 
-// A large layer drawn scaled, as two tiles side by side one mirrored: each tile gets its own
-// resampled copy (the two do not push each other out), and then the frames make no texture.
+// A large layer drawn scaled, as two tiles side by side one mirrored. Drawn by SDL, each tile gets
+// its own resampled copy (the two do not push each other out), and then the frames make no
+// texture; drawn by the engine's blitter, which stretches as it copies, no frame makes one.
 TEST_F(DrawCost, MirroredTilesOfAScaledLayerKeepTheirCopies) {
     auto tex = r().LoadTexture(Svg("layer", 1400, 1000, "#808080"), 1);
     ASSERT_TRUE(tex);
@@ -129,15 +130,23 @@ TEST_F(DrawCost, MirroredTilesOfAScaledLayerKeepTheirCopies) {
         r().DrawTexture(*tex, {0, 0, 1400, 1000}, {-540, 0, 700, 500}, {1, 1, 1, 1}, BlendMode::Alpha);
         r().DrawTexture(*tex, {0, 0, 1400, 1000}, {160, 0, 700, 500}, {1, 1, 1, 1}, BlendMode::Alpha, 0, {}, true);
     };
-    const RenderCounts start = SdlRenderCounts();
-    for (int i = 0; i < 10; ++i) frame();
-    const RenderCounts warm = SdlRenderCounts();
-    EXPECT_GE(warm.textures - start.textures, 2u) << "a resampled copy for each tile";
-    for (int i = 0; i < 10; ++i) frame();
-    EXPECT_EQ(SdlRenderCounts().textures - warm.textures, 0u);
-    const auto px = r().ReadPixels();
-    EXPECT_NEAR(At(px, 100, 100, 0), 128, 2);
-    EXPECT_NEAR(At(px, 200, 100, 0), 128, 2);
+    for (bool own : {false, true}) {
+        SCOPED_TRACE(own ? "engine's blitter" : "SDL");
+        SdlSetOwnQuads(own);
+        const RenderCounts start = SdlRenderCounts();
+        for (int i = 0; i < 10; ++i) frame();
+        const RenderCounts warm = SdlRenderCounts();
+        if (own)
+            EXPECT_EQ(warm.textures - start.textures, 0u) << "no resampled copies";
+        else
+            EXPECT_GE(warm.textures - start.textures, 2u) << "a resampled copy for each tile";
+        for (int i = 0; i < 10; ++i) frame();
+        EXPECT_EQ(SdlRenderCounts().textures - warm.textures, 0u);
+        const auto px = r().ReadPixels();
+        EXPECT_NEAR(At(px, 100, 100, 0), 128, 2);
+        EXPECT_NEAR(At(px, 200, 100, 0), 128, 2);
+    }
+    SdlSetOwnQuads(true);
 }
 
 // The renderer is chosen by name; a name SDL does not know stops the start with a clear error,
