@@ -19,6 +19,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/TextAtlas.h"
 
 namespace eng {
 
@@ -110,8 +111,30 @@ AlphaExtent MeasureAlpha(SDL_Surface* s) {
     return e;
 }
 
+// A composed text's hold on its slot in the shared text pages; the slot is let go with the last
+// texture drawing from it.
+struct AtlasLease {
+    std::shared_ptr<TextAtlas> atlas;
+    int slot = -1;
+    AtlasLease(std::shared_ptr<TextAtlas> a, int s) : atlas(std::move(a)), slot(s) { atlas->Acquire(slot); }
+    ~AtlasLease() { atlas->Release(slot); }
+    AtlasLease(const AtlasLease&) = delete;
+    AtlasLease& operator=(const AtlasLease&) = delete;
+};
+
 class SdlTexture final : public Texture {
 public:
+    // A composed text drawn from its slot at (x, y) in a shared page; `rgba` is its own copy of
+    // the pixels (for shader variants, mirrored copies and the engine's rasterizer).
+    SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, SDL_Texture* page, int x, int y, std::shared_ptr<AtlasLease> lease,
+               uint32_t backend)
+        : renderer_(r), texture_(page), surface_(rgba), backend_(backend), lease_(std::move(lease)), originX_(x),
+          originY_(y) {
+        width_ = rgba->w;
+        height_ = rgba->h;
+        path_ = "(text)";
+        alpha_ = MeasureAlpha(rgba);
+    }
     SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, std::string path, float scale, uint32_t backend)
         : renderer_(r), surface_(rgba), backend_(backend) {
         width_ = rgba->w;
@@ -129,7 +152,7 @@ public:
     }
     ~SdlTexture() override {
         if (backend_ == g_liveBackend) {
-            if (texture_) SDL_DestroyTexture(texture_);
+            if (texture_ && !lease_) SDL_DestroyTexture(texture_);
             for (SDL_Texture* m : mirrors_)
                 if (m) SDL_DestroyTexture(m);
             for (Resample& r : resampled_)
@@ -138,6 +161,10 @@ public:
         SDL_FreeSurface(surface_);
     }
     SDL_Texture* Native() const { return texture_; }
+    // Drawn from a slot of a shared page: source rectangles are offset by the slot's origin.
+    bool InPage() const { return lease_ != nullptr; }
+    int OriginX() const { return originX_; }
+    int OriginY() const { return originY_; }
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
@@ -145,6 +172,7 @@ public:
     // frame (a zoom easing in) costs nothing extra. A few sizes and mirror states are kept at once:
     // the tiles of a layer drawn mirrored side by side each keep their own copy.
     SDL_Texture* Resampled(int w, int h, int flip) {
+        if (InPage()) return nullptr;
         ++resampleClock_;
         Resample* slot = nullptr;
         for (Resample& r : resampled_)
@@ -239,6 +267,8 @@ private:
     std::array<Resample, 4> resampled_{};
     uint64_t resampleClock_ = 0;
     AlphaExtent alpha_;
+    std::shared_ptr<AtlasLease> lease_;
+    int originX_ = 0, originY_ = 0;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
 };
@@ -274,6 +304,8 @@ public:
     }
     ~SdlRenderer() override {
         DropTextureCache();
+        for (SDL_Texture* page : pages_)
+            if (page) SDL_DestroyTexture(page);
         for (auto& [key, font] : fonts_) TTF_CloseFont(font);
         if (ttfStarted_) TTF_Quit();
         if (g_liveBackend == backend_) g_liveBackend = 0;
@@ -335,9 +367,11 @@ public:
                                                                   : SDL_BLENDMODE_BLEND);
         if (angle == 0 && flip == 0) {
             if (software_ && !ClipScaledCopy(s, d)) return;
+            if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
             SDL_RenderCopyF(renderer_, t, &s, &d);
         } else {
             SDL_FPoint p{center.x, center.y};
+            if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
     }
@@ -664,6 +698,11 @@ public:
     std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) override {
         w = std::max(1, w);
         h = std::max(1, h);
+        // The same text composed again (a number shown before, a label built anew) is found in its
+        // slot, still drawn from or let go but not yet given to another text.
+        const std::string key = TextKey(pieces, w, h);
+        if (const int slot = atlas_->Find(key); slot >= 0)
+            if (auto t = SlotTexture(slot)) return t;
         std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4, 0);
         for (const TextPiece& p : pieces) {
             int ox = static_cast<int>(std::lround(p.position.x)), oy = static_cast<int>(std::lround(p.position.y));
@@ -692,11 +731,96 @@ public:
                 SDL_FreeSurface(scaled);
             }
         }
+        if (auto t = PageText(std::move(buffer), w, h, key)) return t;
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(buffer.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* owned = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         SDL_FreeSurface(from);
         if (!owned) return nullptr;
         return std::make_shared<SdlTexture>(renderer_, owned, "(text)", 1.f, backend_);
+    }
+
+    // What a composition is made of, exactly: equal keys compose equal pixels. Texts with inline
+    // images get none (an image is known by its texture, which may be another one later).
+    static std::string TextKey(const std::vector<TextPiece>& pieces, int w, int h) {
+        std::string key;
+        auto raw = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        raw(w), raw(h);
+        for (const TextPiece& p : pieces) {
+            if (p.kind != TextPiece::Kind::Text) return {};
+            raw(p.pixelSize), raw(p.bold), raw(p.color), raw(p.position);
+            raw(p.text.size());
+            key += p.text;
+        }
+        return key;
+    }
+
+    // The texture of a slot's composed text: the one still drawn from it, or a new one over the
+    // pixels the slot kept. Null when the slot's page is gone.
+    std::shared_ptr<Texture> SlotTexture(int slot) {
+        if (static_cast<size_t>(slot) < slotTextures_.size())
+            if (auto live = slotTextures_[static_cast<size_t>(slot)].lock()) return live;
+        const TextAtlas::Place place = atlas_->PlaceOf(slot);
+        std::vector<uint8_t>& px = atlas_->Pixels(slot);
+        if (place.page < 0 || static_cast<size_t>(place.page) >= pages_.size() || !pages_[static_cast<size_t>(place.page)] ||
+            px.empty())
+            return nullptr;
+        return WrapSlot(slot, px, currentW_[static_cast<size_t>(slot)], currentH_[static_cast<size_t>(slot)]);
+    }
+
+    std::shared_ptr<Texture> WrapSlot(int slot, const std::vector<uint8_t>& px, int w, int h) {
+        SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!own) return nullptr;
+        SDL_LockSurface(own);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(own->pixels) + static_cast<size_t>(y) * own->pitch, &px[static_cast<size_t>(y) * w * 4],
+                        static_cast<size_t>(w) * 4);
+        SDL_UnlockSurface(own);
+        const TextAtlas::Place place = atlas_->PlaceOf(slot);
+        auto t = std::make_shared<SdlTexture>(renderer_, own, pages_[static_cast<size_t>(place.page)], place.x, place.y,
+                                              std::make_shared<AtlasLease>(atlas_, slot), backend_);
+        if (slotTextures_.size() <= static_cast<size_t>(slot)) slotTextures_.resize(static_cast<size_t>(slot) + 1);
+        slotTextures_[static_cast<size_t>(slot)] = t;
+        return t;
+    }
+
+    // Writes a composed text (RGBA, w x h) into a slot of the text pages, the slot's spare pixels
+    // transparent; null when it has no slot (too large, or every slot drawn from), and it gets a
+    // texture of its own.
+    std::shared_ptr<Texture> PageText(std::vector<uint8_t>&& buffer, int w, int h, const std::string& key) {
+        const int slot = atlas_->Allocate(w, h);
+        if (slot < 0) return nullptr;
+        const TextAtlas::Place place = atlas_->PlaceOf(slot);
+        const size_t page = static_cast<size_t>(place.page);
+        if (pages_.size() <= page) pages_.resize(page + 1, nullptr);
+        if (!pages_[page]) {
+            // A page is made as SDL would make a texture of a composed text, in the same format.
+            const int n = atlas_->PageSize();
+            SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+            if (blank) {
+                pages_[page] = NewTexture(renderer_, blank);
+                SDL_FreeSurface(blank);
+            }
+            if (!pages_[page]) return nullptr;
+            SDL_SetTextureBlendMode(pages_[page], SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(pages_[page], SDL_ScaleModeLinear);
+            SDL_QueryTexture(pages_[page], &pageFormat_, nullptr, nullptr, nullptr);
+        }
+        std::vector<uint8_t> area(static_cast<size_t>(place.w) * place.h * 4, 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&area[static_cast<size_t>(y) * place.w * 4], &buffer[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+        if (pageFormat_ != SDL_PIXELFORMAT_RGBA32 &&
+            SDL_ConvertPixels(place.w, place.h, SDL_PIXELFORMAT_RGBA32, area.data(), place.w * 4, pageFormat_, area.data(),
+                              place.w * 4) != 0)
+            return nullptr;
+        const SDL_Rect r{place.x, place.y, place.w, place.h};
+        if (SDL_UpdateTexture(pages_[page], &r, area.data(), place.w * 4) != 0) return nullptr;
+        if (currentW_.size() <= static_cast<size_t>(slot)) currentW_.resize(slot + 1), currentH_.resize(slot + 1);
+        currentW_[static_cast<size_t>(slot)] = w;
+        currentH_[static_cast<size_t>(slot)] = h;
+        atlas_->SetKey(slot, key);
+        auto t = WrapSlot(slot, buffer, w, h);
+        atlas_->Pixels(slot) = key.empty() ? std::vector<uint8_t>{} : std::move(buffer);
+        return t;
     }
 
     std::vector<uint8_t> ReadPixels() override {
@@ -807,6 +931,12 @@ private:
     mutable bool fontLooked_[2] = {};
     bool ttfStarted_ = false;
     std::vector<SDL_Vertex> scratch_;
+    // Composed texts live in a few shared pages (TextAtlas.h) rather than in textures of their own.
+    std::shared_ptr<TextAtlas> atlas_ = std::make_shared<TextAtlas>();
+    std::vector<SDL_Texture*> pages_;
+    uint32_t pageFormat_ = SDL_PIXELFORMAT_RGBA32;
+    std::vector<std::weak_ptr<Texture>> slotTextures_;
+    std::vector<int> currentW_, currentH_;  // each slot's text size
     struct FillLut {
         uint32_t key = 0;
         uint64_t used = 0;
