@@ -86,11 +86,6 @@ int TextAtlas::Allocate(int w, int h) {
         }
     }
     if (oldest >= 0) return take(oldest);
-    // Another page.
-    if (Pages() < maxPages_) {
-        pageTop_.push_back(0);
-        return newShelf(Pages() - 1);
-    }
     // A slot of a larger class that nobody draws from, the smallest such, let go longest ago.
     int roomy = -1;
     int64_t roomyArea = 0;
@@ -115,7 +110,12 @@ int TextAtlas::Allocate(int w, int h) {
         if (best < 0 || shelf.height < shelves_[static_cast<size_t>(best)].height) best = static_cast<int>(i);
     }
     if (best < 0) best = MergeIdle(ch);
-    if (best < 0) return -1;
+    if (best < 0) {
+        // Another page, while the bound allows.
+        if (Pages() >= maxPages_) return -1;
+        pageTop_.push_back(0);
+        return newShelf(Pages() - 1);
+    }
     Shelf& shelf = shelves_[static_cast<size_t>(best)];
     for (int id : shelf.slots) {
         Slot& s = slots_[static_cast<size_t>(id)];

@@ -31,6 +31,7 @@ uint32_t g_liveBackend = 0;
 
 RenderCounts g_counts;
 bool g_ownQuads = true;
+bool g_textPages = true;
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -700,7 +701,7 @@ public:
         h = std::max(1, h);
         // The same text composed again (a number shown before, a label built anew) is found in its
         // slot, still drawn from or let go but not yet given to another text.
-        const std::string key = TextKey(pieces, w, h);
+        const std::string key = g_textPages ? TextKey(pieces, w, h) : std::string();
         if (const int slot = atlas_->Find(key); slot >= 0)
             if (auto t = SlotTexture(slot)) return t;
         std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4, 0);
@@ -731,7 +732,8 @@ public:
                 SDL_FreeSurface(scaled);
             }
         }
-        if (auto t = PageText(std::move(buffer), w, h, key)) return t;
+        if (g_textPages)
+            if (auto t = PageText(std::move(buffer), w, h, key)) return t;
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(buffer.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* owned = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         SDL_FreeSurface(from);
@@ -819,7 +821,7 @@ public:
         currentH_[static_cast<size_t>(slot)] = h;
         atlas_->SetKey(slot, key);
         auto t = WrapSlot(slot, buffer, w, h);
-        atlas_->Pixels(slot) = key.empty() ? std::vector<uint8_t>{} : std::move(buffer);
+        if (t && !key.empty()) atlas_->Pixels(slot) = std::move(buffer);
         return t;
     }
 
@@ -951,6 +953,8 @@ private:
 RenderCounts SdlRenderCounts() { return g_counts; }
 
 void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
+
+void SdlSetTextPages(bool on) { g_textPages = on; }
 
 std::string SdlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
