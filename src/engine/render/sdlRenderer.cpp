@@ -825,6 +825,39 @@ public:
         return t;
     }
 
+    // On the software renderer a scaled copy is stretched into a temporary surface and blended
+    // from there at every draw: a panel's stretched middle costs several times a plain copy. The
+    // composition stretches each piece once the same way (SDL's linear stretch of the source
+    // rectangle to the piece's size; a piece of its source's size is copied), so a 1:1 draw of it
+    // blends the same pixels.
+    std::shared_ptr<Texture> ComposeSliced(Texture& texture, const std::vector<SlicePiece>& pieces, int w, int h) override {
+        SDL_Surface* src = static_cast<SdlTexture&>(texture).Pixels();
+        if (!software_ || !src || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 4'000'000) return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
+        if (!out) return nullptr;
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        bool ok = true;
+        for (const SlicePiece& p : pieces) {
+            SDL_Rect s{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
+                       static_cast<int>(std::lround(p.source.w)), static_cast<int>(std::lround(p.source.h))};
+            SDL_Rect d{p.x, p.y, p.w, p.h};
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            if (d.x < 0 || d.y < 0 || d.x + d.w > w || d.y + d.h > h || s.x < 0 || s.y < 0 || s.x + s.w > src->w ||
+                s.y + s.h > src->h) {
+                ok = false;
+                break;
+            }
+            ok = (s.w == d.w && s.h == d.h ? SDL_BlitSurface(src, &s, out, &d) : SDL_SoftStretchLinear(src, &s, out, &d)) == 0;
+            if (!ok) break;
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        if (!ok) {
+            SDL_FreeSurface(out);
+            return nullptr;
+        }
+        return std::make_shared<SdlTexture>(renderer_, out, texture.Path() + " (sliced)", 1.f, backend_);
+    }
+
     std::vector<uint8_t> ReadPixels() override {
         std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
         SDL_RenderFlush(renderer_);
