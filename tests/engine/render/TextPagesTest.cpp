@@ -117,8 +117,11 @@ TEST_F(TextPagesFrame, ChangingTextsMakeNoTextureInASteadyFrame) {
     Draw();
     const uint64_t before = SdlRenderCounts().textures;
     for (int frame = 1; frame <= 200; ++frame) {
+        const std::vector<uint8_t> last = pixels;
         for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetText(std::to_string(frame * 37 + static_cast<int>(i) * 1000));
         Draw();
+        // Each new number is drawn, not a slot's earlier text.
+        ASSERT_NE(pixels, last) << "frame " << frame;
     }
     EXPECT_EQ(SdlRenderCounts().textures, before) << "textures made over 200 frames of changing numbers";
     EXPECT_EQ(labels[3]->RenderCount(), 201);
