@@ -20,9 +20,10 @@ protected:
         const std::string file = wgtest::TempDir("sliced-" + name) + "/" + name + ".svg";
         std::ofstream(file) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"72\" height=\"72\"><defs>"
                             << "<linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"0.3\" y2=\"1\"><stop offset=\"0\" "
-                            << "stop-color=\"#1e3a6e\"/><stop offset=\"1\" stop-color=\"#c08020\"/></linearGradient></defs>"
-                            << "<rect x=\"2\" y=\"2\" width=\"68\" height=\"68\" rx=\"18\" fill=\"url(#g)\" fill-opacity=\""
-                            << opacity << "\" stroke=\"#f0d080\" stroke-width=\"3\"/></svg>";
+                            << "stop-color=\"#1e3a6e\" stop-opacity=\"" << opacity << "\"/><stop offset=\"1\" "
+                            << "stop-color=\"#c08020\" stop-opacity=\"" << opacity << "\"/></linearGradient></defs>"
+                            << "<rect x=\"2\" y=\"2\" width=\"68\" height=\"68\" rx=\"18\" fill=\"url(#g)\" "
+                            << "stroke=\"#f0d080\" stroke-width=\"3\"/></svg>";
         auto s = Sprite::FromFile(file, name);
         if (s) s->border = {22, 22, 22, 22};
         return s;
@@ -52,6 +53,9 @@ TEST_F(SlicedComposition, TheComposedImageLandsAsItsPiecesDid) {
         {"narrower than its borders", false, {100, 60, 30, 110}, {1, 1, 1, 1}},
         {"hanging off the screen", false, {-50, -30, 200, 120}, {1, 1, 1, 1}},
         {"opaque middle", true, {12, 22, 260, 140}, {1, 1, 1, 1}},
+        {"opaque middle, tinted", true, {40, 30, 200, 150}, {0.5f, 0.7f, 1, 1}},
+        {"opaque middle, faded", true, {15, 10, 240, 170}, {1, 1, 1, 0.6f}},
+        {"opaque middle off the screen", true, {-80, 40, 260, 200}, {1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
