@@ -26,6 +26,13 @@ struct TextPiece {
     Vec2 size;                  // ... and the drawn size
 };
 
+// One piece of a sliced image composed whole: a source rectangle of the texture (raster pixels)
+// and where it lands in the composition (whole pixels).
+struct SlicePiece {
+    Rect source;
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 struct FontMetrics {
     int ascent = 0;
     int descent = 0;   // negative below the baseline
@@ -69,6 +76,12 @@ public:
     virtual std::vector<uint32_t> MissingGlyphs(std::string_view utf8, bool bold) = 0;
     // Composes pieces into one texture of w x h pixels (straight alpha).
     virtual std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) = 0;
+
+    // The pieces of a sliced image (which do not overlap) composed into one texture of w x h
+    // pixels, each scaled as a draw of it would scale it, so that the composition drawn 1:1 with a
+    // colour gives the pixels the pieces drawn one by one would. Null where drawing the pieces
+    // costs no more than drawing one texture (a renderer that scales in hardware).
+    virtual std::shared_ptr<Texture> ComposeSliced(Texture&, const std::vector<SlicePiece>&, int, int) { return nullptr; }
 
     // The last drawn frame as RGBA bytes, row by row from the top.
     virtual std::vector<uint8_t> ReadPixels() = 0;

@@ -20,6 +20,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/TextAtlas.h"
 
 namespace eng {
 
@@ -32,6 +33,7 @@ uint32_t g_liveBackend = 0;
 RenderCounts g_counts;
 bool g_ownQuads = true;
 uint64_t g_serials = 0;
+bool g_textPages = true;
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -112,8 +114,30 @@ AlphaExtent MeasureAlpha(SDL_Surface* s) {
     return e;
 }
 
+// A composed text's hold on its slot in the shared text pages; the slot is let go with the last
+// texture drawing from it.
+struct AtlasLease {
+    std::shared_ptr<TextAtlas> atlas;
+    int slot = -1;
+    AtlasLease(std::shared_ptr<TextAtlas> a, int s) : atlas(std::move(a)), slot(s) { atlas->Acquire(slot); }
+    ~AtlasLease() { atlas->Release(slot); }
+    AtlasLease(const AtlasLease&) = delete;
+    AtlasLease& operator=(const AtlasLease&) = delete;
+};
+
 class SdlTexture final : public Texture {
 public:
+    // A composed text drawn from its slot at (x, y) in a shared page; `rgba` is its own copy of
+    // the pixels (for shader variants, mirrored copies and the engine's rasterizer).
+    SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, SDL_Texture* page, int x, int y, std::shared_ptr<AtlasLease> lease,
+               uint32_t backend)
+        : renderer_(r), texture_(page), surface_(rgba), backend_(backend), lease_(std::move(lease)), originX_(x),
+          originY_(y) {
+        width_ = rgba->w;
+        height_ = rgba->h;
+        path_ = "(text)";
+        alpha_ = MeasureAlpha(rgba);
+    }
     SdlTexture(SDL_Renderer* r, SDL_Surface* rgba, std::string path, float scale, uint32_t backend)
         : renderer_(r), surface_(rgba), backend_(backend) {
         width_ = rgba->w;
@@ -131,7 +155,7 @@ public:
     }
     ~SdlTexture() override {
         if (backend_ == g_liveBackend) {
-            if (texture_) SDL_DestroyTexture(texture_);
+            if (texture_ && !lease_) SDL_DestroyTexture(texture_);
             for (SDL_Texture* m : mirrors_)
                 if (m) SDL_DestroyTexture(m);
             for (Resample& r : resampled_)
@@ -142,6 +166,10 @@ public:
     SDL_Texture* Native() const { return texture_; }
     // Unique for the program's run: tells textures apart where an address may be reused.
     uint64_t Serial() const { return serial_; }
+    // Drawn from a slot of a shared page: source rectangles are offset by the slot's origin.
+    bool InPage() const { return lease_ != nullptr; }
+    int OriginX() const { return originX_; }
+    int OriginY() const { return originY_; }
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
@@ -149,6 +177,7 @@ public:
     // frame (a zoom easing in) costs nothing extra. A few sizes and mirror states are kept at once:
     // the tiles of a layer drawn mirrored side by side each keep their own copy.
     SDL_Texture* Resampled(int w, int h, int flip) {
+        if (InPage()) return nullptr;
         Resample& slot = Track(w, h, flip);
         if (!slot.texture && surface_ && slot.draws >= kStableDraws) {
             SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
@@ -259,6 +288,8 @@ private:
     uint64_t resampleClock_ = 0;
     uint64_t serial_ = ++g_serials;
     AlphaExtent alpha_;
+    std::shared_ptr<AtlasLease> lease_;
+    int originX_ = 0, originY_ = 0;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
 };
@@ -294,6 +325,8 @@ public:
     }
     ~SdlRenderer() override {
         DropTextureCache();
+        for (SDL_Texture* page : pages_)
+            if (page) SDL_DestroyTexture(page);
         for (auto& [key, font] : fonts_) TTF_CloseFont(font);
         if (ttfStarted_) TTF_Quit();
         if (g_liveBackend == backend_) g_liveBackend = 0;
@@ -367,9 +400,11 @@ public:
                                                                   : SDL_BLENDMODE_BLEND);
         if (angle == 0 && flip == 0) {
             if (software_ && !ClipScaledCopy(s, d)) return;
+            if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
             SDL_RenderCopyF(renderer_, t, &s, &d);
         } else {
             SDL_FPoint p{center.x, center.y};
+            if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
     }
@@ -866,6 +901,11 @@ public:
     std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) override {
         w = std::max(1, w);
         h = std::max(1, h);
+        // The same text composed again (a number shown before, a label built anew) is found in its
+        // slot, still drawn from or let go but not yet given to another text.
+        const std::string key = g_textPages ? TextKey(pieces, w, h) : std::string();
+        if (const int slot = atlas_->Find(key); slot >= 0)
+            if (auto t = SlotTexture(slot)) return t;
         std::vector<uint8_t> buffer(static_cast<size_t>(w) * h * 4, 0);
         for (const TextPiece& p : pieces) {
             int ox = static_cast<int>(std::lround(p.position.x)), oy = static_cast<int>(std::lround(p.position.y));
@@ -894,11 +934,130 @@ public:
                 SDL_FreeSurface(scaled);
             }
         }
+        if (g_textPages)
+            if (auto t = PageText(std::move(buffer), w, h, key)) return t;
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(buffer.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* owned = from ? SDL_ConvertSurfaceFormat(from, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         SDL_FreeSurface(from);
         if (!owned) return nullptr;
         return std::make_shared<SdlTexture>(renderer_, owned, "(text)", 1.f, backend_);
+    }
+
+    // What a composition is made of, exactly: equal keys compose equal pixels. Texts with inline
+    // images get none (an image is known by its texture, which may be another one later).
+    static std::string TextKey(const std::vector<TextPiece>& pieces, int w, int h) {
+        std::string key;
+        auto raw = [&key](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        raw(w), raw(h);
+        for (const TextPiece& p : pieces) {
+            if (p.kind != TextPiece::Kind::Text) return {};
+            raw(p.pixelSize), raw(p.bold), raw(p.color), raw(p.position);
+            raw(p.text.size());
+            key += p.text;
+        }
+        return key;
+    }
+
+    // The texture of a slot's composed text: the one still drawn from it, or a new one over the
+    // pixels the slot kept. Null when the slot's page is gone.
+    std::shared_ptr<Texture> SlotTexture(int slot) {
+        if (static_cast<size_t>(slot) < slotTextures_.size())
+            if (auto live = slotTextures_[static_cast<size_t>(slot)].lock()) return live;
+        const TextAtlas::Place place = atlas_->PlaceOf(slot);
+        std::vector<uint8_t>& px = atlas_->Pixels(slot);
+        if (place.page < 0 || static_cast<size_t>(place.page) >= pages_.size() || !pages_[static_cast<size_t>(place.page)] ||
+            px.empty())
+            return nullptr;
+        return WrapSlot(slot, px, currentW_[static_cast<size_t>(slot)], currentH_[static_cast<size_t>(slot)]);
+    }
+
+    std::shared_ptr<Texture> WrapSlot(int slot, const std::vector<uint8_t>& px, int w, int h) {
+        SDL_Surface* own = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!own) return nullptr;
+        SDL_LockSurface(own);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<uint8_t*>(own->pixels) + static_cast<size_t>(y) * own->pitch, &px[static_cast<size_t>(y) * w * 4],
+                        static_cast<size_t>(w) * 4);
+        SDL_UnlockSurface(own);
+        const TextAtlas::Place place = atlas_->PlaceOf(slot);
+        auto t = std::make_shared<SdlTexture>(renderer_, own, pages_[static_cast<size_t>(place.page)], place.x, place.y,
+                                              std::make_shared<AtlasLease>(atlas_, slot), backend_);
+        if (slotTextures_.size() <= static_cast<size_t>(slot)) slotTextures_.resize(static_cast<size_t>(slot) + 1);
+        slotTextures_[static_cast<size_t>(slot)] = t;
+        return t;
+    }
+
+    // Writes a composed text (RGBA, w x h) into a slot of the text pages, the slot's spare pixels
+    // transparent; null when it has no slot (too large, or every slot drawn from), and it gets a
+    // texture of its own.
+    std::shared_ptr<Texture> PageText(std::vector<uint8_t>&& buffer, int w, int h, const std::string& key) {
+        const int slot = atlas_->Allocate(w, h);
+        if (slot < 0) return nullptr;
+        const TextAtlas::Place place = atlas_->PlaceOf(slot);
+        const size_t page = static_cast<size_t>(place.page);
+        if (pages_.size() <= page) pages_.resize(page + 1, nullptr);
+        if (!pages_[page]) {
+            // A page is made as SDL would make a texture of a composed text, in the same format.
+            const int n = atlas_->PageSize();
+            SDL_Surface* blank = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+            if (blank) {
+                pages_[page] = NewTexture(renderer_, blank);
+                SDL_FreeSurface(blank);
+            }
+            if (!pages_[page]) return nullptr;
+            SDL_SetTextureBlendMode(pages_[page], SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(pages_[page], SDL_ScaleModeLinear);
+            SDL_QueryTexture(pages_[page], &pageFormat_, nullptr, nullptr, nullptr);
+        }
+        std::vector<uint8_t> area(static_cast<size_t>(place.w) * place.h * 4, 0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&area[static_cast<size_t>(y) * place.w * 4], &buffer[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4);
+        if (pageFormat_ != SDL_PIXELFORMAT_RGBA32 &&
+            SDL_ConvertPixels(place.w, place.h, SDL_PIXELFORMAT_RGBA32, area.data(), place.w * 4, pageFormat_, area.data(),
+                              place.w * 4) != 0)
+            return nullptr;
+        const SDL_Rect r{place.x, place.y, place.w, place.h};
+        if (SDL_UpdateTexture(pages_[page], &r, area.data(), place.w * 4) != 0) return nullptr;
+        if (currentW_.size() <= static_cast<size_t>(slot)) currentW_.resize(slot + 1), currentH_.resize(slot + 1);
+        currentW_[static_cast<size_t>(slot)] = w;
+        currentH_[static_cast<size_t>(slot)] = h;
+        atlas_->SetKey(slot, key);
+        auto t = WrapSlot(slot, buffer, w, h);
+        if (t && !key.empty()) atlas_->Pixels(slot) = std::move(buffer);
+        return t;
+    }
+
+    // On the software renderer a scaled copy is stretched into a temporary surface and blended
+    // from there at every draw: a panel's stretched middle costs several times a plain copy. The
+    // composition stretches each piece once the same way (SDL's linear stretch of the source
+    // rectangle to the piece's size; a piece of its source's size is copied), so a 1:1 draw of it
+    // blends the same pixels.
+    std::shared_ptr<Texture> ComposeSliced(Texture& texture, const std::vector<SlicePiece>& pieces, int w, int h) override {
+        SDL_Surface* src = static_cast<SdlTexture&>(texture).Pixels();
+        if (!software_ || !src || w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > 4'000'000) return nullptr;
+        SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format);
+        if (!out) return nullptr;
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        bool ok = true;
+        for (const SlicePiece& p : pieces) {
+            SDL_Rect s{static_cast<int>(std::lround(p.source.x)), static_cast<int>(std::lround(p.source.y)),
+                       static_cast<int>(std::lround(p.source.w)), static_cast<int>(std::lround(p.source.h))};
+            SDL_Rect d{p.x, p.y, p.w, p.h};
+            if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
+            if (d.x < 0 || d.y < 0 || d.x + d.w > w || d.y + d.h > h || s.x < 0 || s.y < 0 || s.x + s.w > src->w ||
+                s.y + s.h > src->h) {
+                ok = false;
+                break;
+            }
+            ok = (s.w == d.w && s.h == d.h ? SDL_BlitSurface(src, &s, out, &d) : SDL_SoftStretchLinear(src, &s, out, &d)) == 0;
+            if (!ok) break;
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        if (!ok) {
+            SDL_FreeSurface(out);
+            return nullptr;
+        }
+        return std::make_shared<SdlTexture>(renderer_, out, texture.Path() + " (sliced)", 1.f, backend_);
     }
 
     std::vector<uint8_t> ReadPixels() override {
@@ -1010,6 +1169,12 @@ private:
     mutable bool fontLooked_[2] = {};
     bool ttfStarted_ = false;
     std::vector<SDL_Vertex> scratch_;
+    // Composed texts live in a few shared pages (TextAtlas.h) rather than in textures of their own.
+    std::shared_ptr<TextAtlas> atlas_ = std::make_shared<TextAtlas>();
+    std::vector<SDL_Texture*> pages_;
+    uint32_t pageFormat_ = SDL_PIXELFORMAT_RGBA32;
+    std::vector<std::weak_ptr<Texture>> slotTextures_;
+    std::vector<int> currentW_, currentH_;  // each slot's text size
     struct FillLut {
         uint32_t key = 0;
         uint64_t used = 0;
@@ -1030,6 +1195,8 @@ private:
 RenderCounts SdlRenderCounts() { return g_counts; }
 
 void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
+
+void SdlSetTextPages(bool on) { g_textPages = on; }
 
 std::string SdlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;

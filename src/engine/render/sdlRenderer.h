@@ -30,6 +30,10 @@ RenderCounts SdlRenderCounts();
 // blend; off, SDL draws both. For comparing the two.
 void SdlSetOwnQuads(bool on);
 
+// Composed texts are written into shared pages (TextAtlas.h); off, each gets a texture of its own,
+// as before the pages. For comparing the two.
+void SdlSetTextPages(bool on);
+
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.
 std::string SdlRendererName(SDL_Renderer* renderer);
 

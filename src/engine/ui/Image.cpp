@@ -100,12 +100,49 @@ void Image::DrawSliced(Renderer& r, Texture& t, const Rect& src, const Rect& dst
     // leave a gap by part of a pixel draw a visible seam through a translucent panel.
     float dx[4] = {std::round(dst.x), std::round(dst.x + l), std::round(dst.xMax() - rt), std::round(dst.xMax())};
     float dy[4] = {std::round(dst.y), std::round(dst.y + top), std::round(dst.yMax() - bot), std::round(dst.yMax())};
+    if (!mirrored_) {
+        SlicedKey key{&t, Renderer::Generation(), {}, static_cast<int>(dx[3] - dx[0]), static_cast<int>(dy[3] - dy[0])};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+                const int x = static_cast<int>(dx[i] - dx[0]), y = static_cast<int>(dy[j] - dy[0]);
+                const int w = static_cast<int>(dx[i + 1] - dx[i]), h = static_cast<int>(dy[j + 1] - dy[j]);
+                if (s.w > 0 && s.h > 0 && w > 0 && h > 0) key.pieces.push_back({s, x, y, w, h});
+            }
+        if (!(key == slicedKey_)) {
+            slicedKey_ = std::move(key);
+            sliced_.reset();
+            slicedDraws_ = 0;
+        }
+        if (!sliced_ && ++slicedDraws_ >= kSlicedStableDraws && slicedKey_.w > 0 && slicedKey_.h > 0) {
+            sliced_ = r.ComposeSliced(t, slicedKey_.pieces, slicedKey_.w, slicedKey_.h);
+            // Where composing gains nothing, it is not asked for again until the image changes.
+            if (!sliced_) slicedDraws_ = -1000000;
+        }
+        if (sliced_) {
+            const float w = float(slicedKey_.w), h = float(slicedKey_.h);
+            r.DrawTexture(*sliced_, {0, 0, w, h}, {dx[0], dy[0], w, h}, c, b);
+            return;
+        }
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             Rect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
             if (s.w > 0 && s.h > 0 && d.w > 0 && d.h > 0) r.DrawTexture(t, s, MirrorIn(dst, d), c, b, 0, {}, mirrored_);
         }
+}
+
+bool Image::SlicedKey::operator==(const SlicedKey& o) const {
+    if (texture != o.texture || generation != o.generation || w != o.w || h != o.h || pieces.size() != o.pieces.size())
+        return false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const SlicePiece &a = pieces[i], &b = o.pieces[i];
+        if (a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h || a.source.x != b.source.x || a.source.y != b.source.y ||
+            a.source.w != b.source.w || a.source.h != b.source.h)
+            return false;
+    }
+    return true;
 }
 
 void Image::DrawFilled(Renderer& r, Texture* t, const Rect& src, const Rect& dst, Color c, BlendMode b) {

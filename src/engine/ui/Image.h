@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
 
@@ -53,6 +54,19 @@ private:
 
     std::shared_ptr<Sprite> sprite_;
     std::string spritePath_;
+    // A sliced image drawn the same for a few frames is composed whole (Renderer::ComposeSliced)
+    // and drawn as one texture; its pieces, while its size keeps changing.
+    struct SlicedKey {
+        const Texture* texture = nullptr;
+        uint32_t generation = 0;
+        std::vector<SlicePiece> pieces;
+        int w = 0, h = 0;
+        bool operator==(const SlicedKey& o) const;
+    };
+    SlicedKey slicedKey_;
+    std::shared_ptr<Texture> sliced_;
+    int slicedDraws_ = 0;
+    static constexpr int kSlicedStableDraws = 4;
 };
 
 } // namespace eng
