@@ -190,7 +190,7 @@ void AppHost::Frame() {
     if (!Engine::Exists()) return;
     InstallHooks();
     float dt = 1.f / 60.f;
-    if (!config_.headless) {
+    if (!config_.headless && !config_.fixedStep) {
         uint64_t now = SDL_GetPerformanceCounter();
         if (lastCounter_ != 0) dt = float(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
         lastCounter_ = now;
@@ -210,6 +210,7 @@ int AppHost::Run(int maxFrames) {
 
 void AppHost::Present() {
     if (!sdlRenderer_) return;
+    if (renderer_) renderer_->Flush();
     if (target_) {
         SDL_SetRenderTarget(sdlRenderer_, nullptr);
         SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);

@@ -70,6 +70,9 @@ public:
     // Composes pieces into one texture of w x h pixels (straight alpha).
     virtual std::shared_ptr<Texture> ComposeText(const std::vector<TextPiece>& pieces, int w, int h) = 0;
 
+    // Hands whatever the backend still holds queued to the device (before presenting).
+    virtual void Flush() {}
+
     // The last drawn frame as RGBA bytes, row by row from the top.
     virtual std::vector<uint8_t> ReadPixels() = 0;
     virtual bool SavePng(const std::string& file) = 0;

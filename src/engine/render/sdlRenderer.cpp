@@ -18,6 +18,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
+#include "engine/render/GeometryBatch.h"
 #include "engine/render/SoftQuad.h"
 
 namespace eng {
@@ -30,6 +31,13 @@ uint32_t g_liveBackend = 0;
 
 RenderCounts g_counts;
 bool g_ownQuads = true;
+bool g_batching = true;
+// The live backend's batch of textured quads (accelerated renderers only); a texture about to be
+// destroyed has what is queued of it drawn first.
+GeometryBatch* g_batch = nullptr;
+void ForgetTexture(SDL_Texture* t) {
+    if (g_batch) g_batch->Forget(t);
+}
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -129,6 +137,7 @@ public:
     }
     ~SdlTexture() override {
         if (backend_ == g_liveBackend) {
+            ForgetTexture(texture_);
             if (texture_) SDL_DestroyTexture(texture_);
             for (SDL_Texture* m : mirrors_)
                 if (m) SDL_DestroyTexture(m);
@@ -271,9 +280,15 @@ public:
         if (target_) SDL_SetRenderTarget(renderer_, target_);
         SDL_RendererInfo info;
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (!software_) {
+            batch_ = std::make_unique<GeometryBatch>(renderer_);
+            g_batch = batch_.get();
+        }
     }
     ~SdlRenderer() override {
+        Flush();
         DropTextureCache();
+        if (g_batch == batch_.get()) g_batch = nullptr;
         for (auto& [key, font] : fonts_) TTF_CloseFont(font);
         if (ttfStarted_) TTF_Quit();
         if (g_liveBackend == backend_) g_liveBackend = 0;
@@ -282,7 +297,12 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
+    void Flush() override {
+        if (batch_) batch_->Flush();
+    }
+
     void Clear(Color c) override {
+        Flush();
         SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
         SDL_RenderClear(renderer_);
     }
@@ -314,6 +334,12 @@ public:
         // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
         // as blending, at a fraction of the software renderer's cost.
         const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
+        // On an accelerated renderer, runs of quads of one texture go to the GPU as one call.
+        if (batch_ && g_batching) {
+            Batch(native, s, d, angle, center, flip, c,
+                  cover ? SDL_BLENDMODE_NONE : blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            return;
+        }
         // Rotated copies are drawn in one pass by the engine's rasterizer where it can draw.
         if (angle != 0 && t == native.Native() &&
             DrawOwnQuad(native, s, d, angle, center, flip, c,
@@ -340,6 +366,18 @@ public:
             SDL_FPoint p{center.x, center.y};
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
+    }
+
+    void Batch(SdlTexture& texture, const SDL_Rect& s, const SDL_FRect& d, float angle, Vec2 center, int flip, Color c,
+               SDL_BlendMode mode) {
+        BatchQuad q;
+        q.src = s, q.dst = d, q.angle = angle, q.center = SDL_FPoint{center.x, center.y};
+        q.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, q.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+        q.color = SDL_Color{ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)};
+        const AlphaExtent& e = texture.Alpha();
+        q.trim = mode != SDL_BLENDMODE_NONE;
+        q.x0 = e.x0, q.y0 = e.y0, q.x1 = e.x1, q.y1 = e.y1;
+        batch_->Add(texture.Native(), texture.Width(), texture.Height(), mode, q);
     }
 
     // A rotated copy drawn straight into the software renderer's surface: SDL would rotate the whole
@@ -416,6 +454,7 @@ public:
 
     void DrawGeometry(Texture* texture, const Vertex* v, int count, const int* indices, int indexCount,
                       BlendMode blend) override {
+        Flush();
         SDL_Texture* t = texture ? static_cast<SdlTexture*>(texture)->Native() : nullptr;
         scratch_.resize(count);
         for (int i = 0; i < count; ++i) {
@@ -435,6 +474,7 @@ public:
     }
 
     void FillRect(const Rect& dst, Color color) override {
+        Flush();
         Color c = Saturate(color);
         SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         if (FillOwn(d, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a))) return;
@@ -514,6 +554,7 @@ public:
     }
 
     void SetClipRect(const Rect* clip) override {
+        Flush();
         if (!clip) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             view_ = SDL_Rect{0, 0, width_, height_};
@@ -701,6 +742,7 @@ public:
 
     std::vector<uint8_t> ReadPixels() override {
         std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
+        Flush();
         SDL_RenderFlush(renderer_);
         if (surface_) {
             SDL_Surface* c = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
@@ -807,6 +849,7 @@ private:
     mutable bool fontLooked_[2] = {};
     bool ttfStarted_ = false;
     std::vector<SDL_Vertex> scratch_;
+    std::unique_ptr<GeometryBatch> batch_;  // accelerated renderers only
     struct FillLut {
         uint32_t key = 0;
         uint64_t used = 0;
@@ -818,9 +861,18 @@ private:
 
 } // namespace
 
-RenderCounts SdlRenderCounts() { return g_counts; }
+RenderCounts SdlRenderCounts() {
+    RenderCounts c = g_counts;
+    if (g_batch) c.batchedQuads = g_batch->Quads(), c.batchCalls = g_batch->Calls();
+    return c;
+}
 
 void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
+
+void SdlSetBatching(bool on) {
+    if (!on && g_batch) g_batch->Flush();
+    g_batching = on;
+}
 
 std::string SdlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;

@@ -22,6 +22,10 @@ namespace eng {
 struct RenderCounts {
     uint64_t textures = 0;
     uint64_t rasters = 0;
+    // On an accelerated renderer: textured quads queued in batches, and the SDL_RenderGeometry
+    // calls that drew them (of the backend now live).
+    uint64_t batchedQuads = 0;
+    uint64_t batchCalls = 0;
 };
 RenderCounts SdlRenderCounts();
 
@@ -29,6 +33,11 @@ RenderCounts SdlRenderCounts();
 // engine's quad rasterizer (SoftQuad.h) and large translucent fills through tables of SDL's own
 // blend; off, SDL draws both. For comparing the two.
 void SdlSetOwnQuads(bool on);
+
+// On an accelerated renderer, textured quads are gathered into one SDL_RenderGeometry call per run
+// of one texture and blend mode, each cut to its texture's alpha (GeometryBatch.h); off, each is an
+// SDL copy of its own. For comparing the two.
+void SdlSetBatching(bool on);
 
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.
 std::string SdlRendererName(SDL_Renderer* renderer);
