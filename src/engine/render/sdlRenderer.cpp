@@ -20,6 +20,7 @@
 #include "engine/core/FileIO.h"
 #include "engine/render/GeometryBatch.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace eng {
 
@@ -35,6 +36,8 @@ bool g_batching = true;
 // The live backend's batch of textured quads (accelerated renderers only); a texture about to be
 // destroyed has what is queued of it drawn first.
 GeometryBatch* g_batch = nullptr;
+// The live backend's atlas of small rasters (accelerated renderers only).
+SpriteAtlas* g_atlas = nullptr;
 void ForgetTexture(SDL_Texture* t) {
     if (g_batch) g_batch->Forget(t);
 }
@@ -128,6 +131,8 @@ public:
         path_ = std::move(path);
         alpha_ = MeasureAlpha(rgba);
         texture_ = NewTexture(r, rgba);
+        // Composed text changes too often to take room in the atlas.
+        if (g_atlas && backend_ == g_liveBackend && path_ != "(text)") slot_ = g_atlas->Place(rgba);
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
@@ -137,6 +142,7 @@ public:
     }
     ~SdlTexture() override {
         if (backend_ == g_liveBackend) {
+            if (slot_ && g_atlas) g_atlas->Release(slot_);
             ForgetTexture(texture_);
             if (texture_) SDL_DestroyTexture(texture_);
             for (SDL_Texture* m : mirrors_)
@@ -147,6 +153,8 @@ public:
         SDL_FreeSurface(surface_);
     }
     SDL_Texture* Native() const { return texture_; }
+    // Where a copy of the raster lies in the atlas, when it has one.
+    const AtlasSlot& Slot() const { return slot_; }
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
@@ -248,6 +256,7 @@ private:
     std::array<Resample, 4> resampled_{};
     uint64_t resampleClock_ = 0;
     AlphaExtent alpha_;
+    AtlasSlot slot_;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
 };
@@ -283,12 +292,16 @@ public:
         if (!software_) {
             batch_ = std::make_unique<GeometryBatch>(renderer_);
             g_batch = batch_.get();
+            atlas_ = std::make_unique<SpriteAtlas>(renderer_, kAtlasPage, kAtlasPages, [](SDL_Texture* t) { ForgetTexture(t); });
+            g_atlas = atlas_.get();
         }
     }
     ~SdlRenderer() override {
         Flush();
         DropTextureCache();
         if (g_batch == batch_.get()) g_batch = nullptr;
+        if (atlas_) g_counts.textures += atlas_->PagesMade();
+        if (g_atlas == atlas_.get()) g_atlas = nullptr;
         for (auto& [key, font] : fonts_) TTF_CloseFont(font);
         if (ttfStarted_) TTF_Quit();
         if (g_liveBackend == backend_) g_liveBackend = 0;
@@ -377,6 +390,13 @@ public:
         const AlphaExtent& e = texture.Alpha();
         q.trim = mode != SDL_BLENDMODE_NONE;
         q.x0 = e.x0, q.y0 = e.y0, q.x1 = e.x1, q.y1 = e.y1;
+        if (const AtlasSlot& a = texture.Slot(); a && atlas_) {
+            // The same texels, read from the raster's copy in the atlas.
+            q.src.x += a.x, q.src.y += a.y;
+            q.x0 += a.x, q.x1 += a.x, q.y0 += a.y, q.y1 += a.y;
+            batch_->Add(atlas_->Page(a.page), atlas_->PageSize(), atlas_->PageSize(), mode, q);
+            return;
+        }
         batch_->Add(texture.Native(), texture.Width(), texture.Height(), mode, q);
     }
 
@@ -850,6 +870,8 @@ private:
     bool ttfStarted_ = false;
     std::vector<SDL_Vertex> scratch_;
     std::unique_ptr<GeometryBatch> batch_;  // accelerated renderers only
+    std::unique_ptr<SpriteAtlas> atlas_;    // accelerated renderers only
+    static constexpr int kAtlasPage = 2048, kAtlasPages = 4;  // 16 MB a page
     struct FillLut {
         uint32_t key = 0;
         uint64_t used = 0;
@@ -864,6 +886,7 @@ private:
 RenderCounts SdlRenderCounts() {
     RenderCounts c = g_counts;
     if (g_batch) c.batchedQuads = g_batch->Quads(), c.batchCalls = g_batch->Calls();
+    if (g_atlas) c.textures += g_atlas->PagesMade();
     return c;
 }
 

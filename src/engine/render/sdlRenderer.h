@@ -35,8 +35,9 @@ RenderCounts SdlRenderCounts();
 void SdlSetOwnQuads(bool on);
 
 // On an accelerated renderer, textured quads are gathered into one SDL_RenderGeometry call per run
-// of one texture and blend mode, each cut to its texture's alpha (GeometryBatch.h); off, each is an
-// SDL copy of its own. For comparing the two.
+// of one texture and blend mode, each cut to its texture's alpha (GeometryBatch.h), and small
+// rasters are drawn from their copies in an atlas (SpriteAtlas.h), so a unit's parts make one run;
+// off, each quad is an SDL copy of its own texture. For comparing the two.
 void SdlSetBatching(bool on);
 
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.

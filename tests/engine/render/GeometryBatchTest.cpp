@@ -13,9 +13,11 @@
 
 #include "TestSupport.h"
 #include "engine/app/AppHost.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/render/GeometryBatch.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/sdlRenderer.h"
 
 namespace {
@@ -95,6 +97,44 @@ TEST(GeometryBatchCorners, TrimmedQuadsMapTexelsWhereTheWholeQuadDoes) {
     EXPECT_TRUE(GeometryBatch::Corners(q, kTexW, kTexH, out));
 }
 
+// The packer places rectangles within its square without overlap, says so when one no longer
+// fits, and has all its room again after a reset.
+TEST(SpriteAtlasPacker, PacksWithinBoundsWithoutOverlapUntilFull) {
+    ShelfPacker packer(256);
+    struct Placed {
+        int x, y, w, h;
+    };
+    std::vector<Placed> placed;
+    const int sizes[][2] = {{40, 30}, {66, 70}, {12, 12}, {256, 20}, {30, 28}, {100, 31}, {1, 1}, {70, 66}};
+    long area = 0;
+    for (int round = 0; round < 40; ++round) {
+        const auto& s = sizes[round % 8];
+        int x = -1, y = -1;
+        if (!packer.Allocate(s[0], s[1], x, y)) continue;
+        placed.push_back({x, y, s[0], s[1]});
+        area += static_cast<long>(s[0]) * s[1];
+    }
+    ASSERT_GT(placed.size(), 8u);
+    EXPECT_GT(area, 256L * 256 / 2) << "the square is used to more than half before it is full";
+    for (size_t i = 0; i < placed.size(); ++i) {
+        const Placed& a = placed[i];
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 256 && a.y + a.h <= 256) << a.x << "," << a.y;
+        for (size_t j = 0; j < i; ++j) {
+            const Placed& b = placed[j];
+            EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+                << "#" << i << " overlaps #" << j;
+        }
+    }
+    int x = 0, y = 0;
+    EXPECT_FALSE(packer.Allocate(200, 200, x, y)) << "full";
+    EXPECT_FALSE(packer.Allocate(257, 1, x, y)) << "wider than the square";
+    EXPECT_FALSE(packer.Allocate(0, 5, x, y));
+    packer.Reset();
+    ASSERT_TRUE(packer.Allocate(256, 256, x, y));
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
 constexpr int kW = 160, kH = 120;
 
 std::string Svg(const std::string& name, const std::string& body, int w, int h) {
@@ -123,6 +163,7 @@ protected:
     void TearDown() override {
         SdlSetBatching(true);
         host.reset();
+        Application::SetHeadless(true);
         if (saved_.empty()) unsetenv("SDL_VIDEODRIVER");
         else setenv("SDL_VIDEODRIVER", saved_.c_str(), 1);
     }
@@ -205,8 +246,10 @@ TEST_F(GlWindow, BatchedFrameShowsTheSamePixelsAsOneCopyPerDraw) {
     ASSERT_EQ(copies.size(), static_cast<size_t>(kW) * kH * 4);
     ASSERT_EQ(batched.size(), copies.size());
     EXPECT_EQ(end.batchedQuads - start.batchedQuads, 11u);
-    // Runs: sprite x3 | other | sprite | (clip) sprite | (clip off) sprite | (fill) sprite | opaque
-    // covering | opaque blended | temp.
+    // The small rasters share an atlas page, so runs break only at blend modes and other draws:
+    // sprite x3 | other (added) | sprite | (clip) sprite | (clip off) sprite | (fill) sprite |
+    // opaque covering | opaque blended | temp, whose raster written into the page mid-frame has
+    // what was queued of the page drawn first.
     EXPECT_EQ(end.batchCalls - start.batchCalls, 9u);
     // The picture is there, and the same: the quads are cut to their alpha, so the filter may
     // weigh an edge texel a rounding step differently at a few pixels.
