@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include "engine/core/Console.h"
 
 namespace eng {
 
@@ -81,8 +84,12 @@ void GeometryBatch::Flush() {
     SDL_SetTextureColorMod(texture_, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture_, 255);
     SDL_SetTextureBlendMode(texture_, blend_);
-    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                       static_cast<int>(indices_.size()));
+    if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size())) != 0 &&
+        !failed_) {
+        failed_ = true;
+        Console::Error(std::string("Batched textured quads could not be drawn: ") + SDL_GetError());
+    }
     ++calls_;
     vertices_.clear();
     indices_.clear();

@@ -32,7 +32,8 @@ public:
     GeometryBatch(const GeometryBatch&) = delete;
     GeometryBatch& operator=(const GeometryBatch&) = delete;
 
-    // Queues one quad of `texture` (texW x texH pixels) drawn with `blend`.
+    // Queues one quad of `texture` (texW x texH pixels) drawn with `blend`. Its source rectangle
+    // lies within the texture (SDL refuses texture coordinates outside it).
     void Add(SDL_Texture* texture, int texW, int texH, SDL_BlendMode blend, const BatchQuad& quad);
     // Draws what is queued.
     void Flush();
@@ -58,6 +59,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     uint64_t quads_ = 0, calls_ = 0;
+    bool failed_ = false;  // reported once
 };
 
 } // namespace eng

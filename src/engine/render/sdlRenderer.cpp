@@ -383,8 +383,13 @@ public:
 
     void Batch(SdlTexture& texture, const SDL_Rect& s, const SDL_FRect& d, float angle, Vec2 center, int flip, Color c,
                SDL_BlendMode mode) {
+        // A source reaching past the texture (a sprite's raster rectangle rounded up) is cut to it
+        // and still drawn into the whole destination, as an SDL copy does.
+        const SDL_Rect bounds{0, 0, texture.Width(), texture.Height()};
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&s, &bounds, &cut)) return;
         BatchQuad q;
-        q.src = s, q.dst = d, q.angle = angle, q.center = SDL_FPoint{center.x, center.y};
+        q.src = cut, q.dst = d, q.angle = angle, q.center = SDL_FPoint{center.x, center.y};
         q.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, q.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
         q.color = SDL_Color{ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)};
         const AlphaExtent& e = texture.Alpha();

@@ -214,6 +214,8 @@ TEST_F(GlWindow, BatchedFrameShowsTheSamePixelsAsOneCopyPerDraw) {
         r().DrawTexture(*sprite, all, {4, 4, 66, 45}, {1, 1, 1, 1}, BlendMode::Alpha);
         r().DrawTexture(*sprite, all, {30, 10, 44, 30}, {1, 0.5f, 0.5f, 0.8f}, BlendMode::Alpha, 30, {22, 15}, true);
         r().DrawTexture(*sprite, {8, 6, 24, 18}, {60, 50, 48, 36}, {1, 1, 1, 1}, BlendMode::Alpha, 90, {0, 0}, false, true);
+        // A source rectangle rounded up past the texture's edge, as a sprite's raster rectangle can be.
+        r().DrawTexture(*other, {0, 0, 34, 21}, {118, 2, 40, 25}, {1, 1, 1, 1}, BlendMode::Alpha);
         // Another texture over it, added; then the first one again over that: the order shows.
         r().DrawTexture(*other, {0, 0, 32, 20}, {20, 20, 64, 40}, {1, 1, 1, 0.7f}, BlendMode::Additive, -15, {32, 20});
         r().DrawTexture(*sprite, all, {26, 22, 44, 30}, {0.5f, 1, 1, 1}, BlendMode::Alpha);
@@ -245,9 +247,9 @@ TEST_F(GlWindow, BatchedFrameShowsTheSamePixelsAsOneCopyPerDraw) {
     const RenderCounts end = SdlRenderCounts();
     ASSERT_EQ(copies.size(), static_cast<size_t>(kW) * kH * 4);
     ASSERT_EQ(batched.size(), copies.size());
-    EXPECT_EQ(end.batchedQuads - start.batchedQuads, 11u);
+    EXPECT_EQ(end.batchedQuads - start.batchedQuads, 12u);
     // The small rasters share an atlas page, so runs break only at blend modes and other draws:
-    // sprite x3 | other (added) | sprite | (clip) sprite | (clip off) sprite | (fill) sprite |
+    // sprite x3, other | other (added) | sprite | (clip) sprite | (clip off) sprite | (fill) sprite |
     // opaque covering | opaque blended | temp, whose raster written into the page mid-frame has
     // what was queued of the page drawn first.
     EXPECT_EQ(end.batchCalls - start.batchCalls, 9u);
