@@ -92,6 +92,9 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         SDL_SetWindowMinimumSize(window_, 160, 90);
         SetWindowIcon();
         const uint32_t vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        // SDL queues draws only for a renderer it picked itself; a renderer asked for by name
+        // queues them as well, so a measurement with --renderer draws as a default start does.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         if (!config_.renderer.empty()) {
             const int driver = RenderDriverIndex(config_.renderer);
             if (driver < 0) {
