@@ -10,9 +10,11 @@
 // - render.textures_per_frame / render.rasters_per_frame: textures made and images decoded or
 //   rasterized per steady battle frame.
 // Lines without a size suffix are 1920x1080; the others end in "@WxH". `bench_draw DIR` also
-// writes the last frame of each scene into DIR, and `--renderer NAME` measures the battle through
-// a window on that SDL renderer instead (run under a display, e.g. a virtual one). For profiling,
-// "--only battle|zoom|menu" measures one scene and "--size WxH" one screen size.
+// writes the last frame of each scene into DIR, and `--renderer NAME` measures the same scenes
+// through a window on that SDL renderer instead ("window.*" lines, with the renderer's name and, on
+// an accelerated one, the textured quads and geometry calls a frame; run under a display, e.g. a
+// virtual one). "--no-batch" draws each textured quad as an SDL copy of its own, for comparing.
+// For profiling, "--only battle|zoom|menu" measures one scene and "--size WxH" one screen size.
 #include "BenchResources.h"
 
 #include <SDL.h>
@@ -103,6 +105,8 @@ struct Figures {
     double ms = 0;
     double textures = 0;
     double rasters = 0;
+    double quads = 0;  // textured quads batched, on an accelerated renderer
+    double calls = 0;  // the SDL_RenderGeometry calls that drew them
 };
 
 // Runs warm frames, then measured ones; `stir` runs before every frame with its index.
@@ -125,6 +129,8 @@ Figures Measure(eng::AppHost& host, Stir stir, const std::string& shot) {
     f.ms = total / kFrames;
     f.textures = static_cast<double>(c1.textures - c0.textures) / kFrames;
     f.rasters = static_cast<double>(c1.rasters - c0.rasters) / kFrames;
+    f.quads = static_cast<double>(c1.batchedQuads - c0.batchedQuads) / kFrames;
+    f.calls = static_cast<double>(c1.batchCalls - c0.batchCalls) / kFrames;
     if (!shot.empty()) host.SaveScreenshot(shot);
     return f;
 }
@@ -182,28 +188,38 @@ void StirBattle(Battle& b, int frame, bool zoom) {
         zoom ? kBattleSize + 0.6f * (0.5f - 0.5f * std::cos(static_cast<float>(frame) * 0.05f)) : kBattleSize;
 }
 
-Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* rendererName = nullptr) {
-    eng::Engine engine;
+// Headless on the software renderer, or through a window of the screen's size on the SDL renderer
+// named. Window frames are run at the same fixed step as headless ones, so both play the same scene.
+eng::AppConfig HostConfig(Size size, const char* rendererName) {
     eng::AppConfig config{.headless = rendererName == nullptr, .width = size.w, .height = size.h};
     config.windowWidth = size.w;
     config.windowHeight = size.h;
     config.vsync = false;
+    config.fixedStep = true;
     if (rendererName) config.renderer = rendererName;
-    eng::AppHost host(config);
+    return config;
+}
+
+// Which renderer a window got, and for OpenGL whose implementation draws (e.g. Mesa's llvmpipe on
+// a machine without a GPU): "opengl (llvmpipe (LLVM 15.0.6, 256 bits))".
+std::string WindowRendererName(const eng::AppHost& host) {
+    std::string gl;
+    if (host.RendererName().starts_with("opengl") && SDL_GL_GetCurrentContext())
+        if (auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* name = getString(0x1F01 /* GL_RENDERER */)) gl = reinterpret_cast<const char*>(name);
+    return host.RendererName() + (gl.empty() ? "" : " (" + gl + ")");
+}
+
+std::string g_windowRendererName;
+
+Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* rendererName = nullptr) {
+    eng::Engine engine;
+    eng::AppHost host(HostConfig(size, rendererName));
     if (!host.Ok()) {
         std::fprintf(stderr, "bench_draw: %s\n", host.Error().c_str());
         return {};
     }
-    if (rendererName) {
-        // Which renderer the window got, and for OpenGL whose implementation draws (e.g. Mesa's
-        // llvmpipe on a machine without a GPU).
-        std::string gl;
-        if (host.RendererName().starts_with("opengl") && SDL_GL_GetCurrentContext())
-            if (auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString")))
-                if (const unsigned char* name = getString(0x1F01 /* GL_RENDERER */)) gl = reinterpret_cast<const char*>(name);
-        std::printf("window renderer: %s%s%s\n", host.RendererName().c_str(), gl.empty() ? "" : ", OpenGL on ",
-                    gl.c_str());
-    }
+    if (rendererName) g_windowRendererName = WindowRendererName(host);
     eng::Random::InitState(1);
     Battle b;
     LayOutBattle(b);
@@ -213,10 +229,13 @@ Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* r
 }
 
 // The main scene's preparation screen of a fresh account, with the patch notes window open.
-Figures MenuFrame(Size size, const std::string& shot) {
+Figures MenuFrame(Size size, const std::string& shot, const char* rendererName = nullptr) {
     eng::Engine engine;
-    eng::AppHost host({.headless = true, .width = size.w, .height = size.h});
-    if (!host.Ok()) return {};
+    eng::AppHost host(HostConfig(size, rendererName));
+    if (!host.Ok()) {
+        std::fprintf(stderr, "bench_draw: %s\n", host.Error().c_str());
+        return {};
+    }
     eng::Random::InitState(1);
     wg::LocalizationManager::Instance().Init();
     if (wg::LoadWaves(wg::DataManager::Instance())) return {};
@@ -248,6 +267,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--renderer" && i + 1 < argc) windowRenderer = argv[++i];
+        else if (a == "--no-batch") eng::SdlSetBatching(false);
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
         else if (a == "--size" && i + 1 < argc) {
             Size s{};
@@ -268,12 +288,27 @@ int main(int argc, char** argv) {
     };
 
     if (windowRenderer) {
-        const Size s = kSizes[0];
-        const Figures settled = BattleFrame(s, false, {}, windowRenderer);
-        const Figures zoom = BattleFrame(s, true, {}, windowRenderer);
-        std::printf("BENCH window.battle.draw50_ms %.3f ms\n", settled.ms);
-        std::printf("BENCH window.battle.draw50_zoom_ms %.3f ms\n", zoom.ms);
-        std::printf("BENCH window.render.textures_per_frame %.2f textures\n", settled.textures);
+        for (const Size s : sizes) {
+            const std::string at = Suffix(s);
+            if (wanted("battle")) {
+                const Figures settled = BattleFrame(s, false, shot("window-battle", s), windowRenderer);
+                std::printf("window renderer%s: %s\n", at.c_str(), g_windowRendererName.c_str());
+                std::printf("BENCH window.battle.draw50_ms%s %.3f ms\n", at.c_str(), settled.ms);
+                std::printf("BENCH window.render.textures_per_frame%s %.2f textures\n", at.c_str(), settled.textures);
+                std::printf("BENCH window.render.rasters_per_frame%s %.2f rasters\n", at.c_str(), settled.rasters);
+                std::printf("BENCH window.render.quads_per_frame%s %.1f quads\n", at.c_str(), settled.quads);
+                std::printf("BENCH window.render.geometry_calls_per_frame%s %.1f calls\n", at.c_str(), settled.calls);
+            }
+            if (wanted("zoom")) {
+                const Figures zoom = BattleFrame(s, true, shot("window-battle-zoom", s), windowRenderer);
+                std::printf("BENCH window.battle.draw50_zoom_ms%s %.3f ms\n", at.c_str(), zoom.ms);
+            }
+            if (wanted("menu")) {
+                const Figures menu = MenuFrame(s, shot("window-menu", s), windowRenderer);
+                std::printf("BENCH window.menu.draw_ms%s %.3f ms\n", at.c_str(), menu.ms);
+            }
+            std::fflush(stdout);
+        }
         return 0;
     }
 

@@ -66,6 +66,38 @@ TEST(GameRun, BadCommandLinesPrintUsageAndFail) {
     EXPECT_NE(version.output.find(WG_VERSION), std::string::npos);
 }
 
+// Which renderer draws is told in the log and the summary; a window asks for an accelerated one,
+// and a name that cannot be had stops the start with a clear error. The window cases run on SDL's
+// off-screen display (its OpenGL through Mesa where there is no GPU).
+TEST(GameRun, TheRendererIsNamedAndABadChoiceStopsTheStart) {
+    const std::string dir = wgtest::TempDir("renderer");
+    const std::string window = "SDL_VIDEODRIVER=offscreen ";
+    struct Case {
+        std::string env, args;
+        int code;
+        const char* said;      // in the output
+        const char* renderer;  // in the summary, when the run starts
+    };
+    const Case cases[] = {
+        {"", "--headless --renderer opengl", 1, "A headless run draws with the software renderer, not \"opengl\"", nullptr},
+        {window, "--renderer no-such-renderer", 1, "No renderer named \"no-such-renderer\" (this build has: ", nullptr},
+        {window, "", 0, "Renderer: opengl (accelerated), screen 1920x1080", "opengl"},
+        {window, "--renderer software --window 1280x720", 0, "Renderer: software (software), screen 1280x720", "software"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env + c.args);
+        const std::string summary = dir + "/s" + std::to_string(i) + ".json";
+        wgtest::RunResult r = wgtest::RunCommand(c.env + std::string(WG_BINARY_DIR) + "/waveguard --frames 20 " + c.args +
+                                                 " --user-dir " + dir + "/u" + std::to_string(i++) + " --summary " + summary);
+        if (!c.env.empty() && r.output.find("Cannot start the display: The window could not open") != std::string::npos)
+            GTEST_SKIP() << "no off-screen display here: " << r.output;
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+        if (c.renderer) EXPECT_EQ(eng::Json::parse(Slurp(summary))["renderer"], c.renderer);
+    }
+}
+
 TEST(GameRun, UnwritableUserFolderIsReportedOnceAndTheGameStillRuns) {
     std::string dir = wgtest::TempDir("blocked");
     std::ofstream(dir + "/file") << "not a folder";

@@ -92,6 +92,9 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         SDL_SetWindowMinimumSize(window_, 160, 90);
         SetWindowIcon();
         const uint32_t vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+        // SDL queues draws only for a renderer it picked itself; a renderer asked for by name
+        // queues them as well, so a measurement with --renderer draws as a default start does.
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         if (!config_.renderer.empty()) {
             const int driver = RenderDriverIndex(config_.renderer);
             if (driver < 0) {
@@ -190,7 +193,7 @@ void AppHost::Frame() {
     if (!Engine::Exists()) return;
     InstallHooks();
     float dt = 1.f / 60.f;
-    if (!config_.headless) {
+    if (!config_.headless && !config_.fixedStep) {
         uint64_t now = SDL_GetPerformanceCounter();
         if (lastCounter_ != 0) dt = float(double(now - lastCounter_) / double(SDL_GetPerformanceFrequency()));
         lastCounter_ = now;
@@ -210,6 +213,7 @@ int AppHost::Run(int maxFrames) {
 
 void AppHost::Present() {
     if (!sdlRenderer_) return;
+    if (renderer_) renderer_->Flush();
     if (target_) {
         SDL_SetRenderTarget(sdlRenderer_, nullptr);
         SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);

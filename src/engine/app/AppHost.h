@@ -44,6 +44,9 @@ struct AppConfig {
     std::string renderer;
     // Headless: frames are run without drawing; DrawNow draws the state reached (for a screenshot).
     bool drawLastFrameOnly = false;
+    // Windowed frames last exactly 1/60 s as well, whatever the real time (measurements that
+    // compare a window's frames with headless ones play the same scene).
+    bool fixedStep = false;
     // Opens the audio device (audio/Audio.h); headless, SDL's dummy driver unless SDL_AUDIODRIVER is set.
     bool audio = true;
 };

@@ -83,6 +83,9 @@ public:
     // costs no more than drawing one texture (a renderer that scales in hardware).
     virtual std::shared_ptr<Texture> ComposeSliced(Texture&, const std::vector<SlicePiece>&, int, int) { return nullptr; }
 
+    // Hands whatever the backend still holds queued to the device (before presenting).
+    virtual void Flush() {}
+
     // The last drawn frame as RGBA bytes, row by row from the top.
     virtual std::vector<uint8_t> ReadPixels() = 0;
     virtual bool SavePng(const std::string& file) = 0;

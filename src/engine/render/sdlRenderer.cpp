@@ -18,8 +18,10 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
+#include "engine/render/GeometryBatch.h"
 #include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextAtlas.h"
 
 namespace eng {
@@ -34,6 +36,15 @@ RenderCounts g_counts;
 bool g_ownQuads = true;
 uint64_t g_serials = 0;
 bool g_textPages = true;
+bool g_batching = true;
+// The live backend's batch of textured quads (accelerated renderers only); a texture about to be
+// destroyed has what is queued of it drawn first.
+GeometryBatch* g_batch = nullptr;
+// The live backend's atlas of small rasters (accelerated renderers only).
+SpriteAtlas* g_atlas = nullptr;
+void ForgetTexture(SDL_Texture* t) {
+    if (g_batch) g_batch->Forget(t);
+}
 
 SDL_Texture* NewTexture(SDL_Renderer* r, SDL_Surface* s) {
     ++g_counts.textures;
@@ -146,6 +157,8 @@ public:
         path_ = std::move(path);
         alpha_ = MeasureAlpha(rgba);
         texture_ = NewTexture(r, rgba);
+        // Composed text changes too often to take room in the atlas.
+        if (g_atlas && backend_ == g_liveBackend && path_ != "(text)") slot_ = g_atlas->Place(rgba);
         if (texture_) {
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
@@ -155,6 +168,8 @@ public:
     }
     ~SdlTexture() override {
         if (backend_ == g_liveBackend) {
+            if (slot_ && g_atlas) g_atlas->Release(slot_);
+            ForgetTexture(texture_);
             if (texture_ && !lease_) SDL_DestroyTexture(texture_);
             for (SDL_Texture* m : mirrors_)
                 if (m) SDL_DestroyTexture(m);
@@ -170,6 +185,8 @@ public:
     bool InPage() const { return lease_ != nullptr; }
     int OriginX() const { return originX_; }
     int OriginY() const { return originY_; }
+    // Where a copy of the raster lies in the atlas, when it has one.
+    const AtlasSlot& Slot() const { return slot_; }
 
     // The whole texture resampled to w x h, for large textures that the software renderer would
     // otherwise resample on every frame (a background layer under a zoomed camera). The copy is made
@@ -290,6 +307,7 @@ private:
     AlphaExtent alpha_;
     std::shared_ptr<AtlasLease> lease_;
     int originX_ = 0, originY_ = 0;
+    AtlasSlot slot_;
     static constexpr int kStableDraws = 8;
     static constexpr int64_t kMaxScaledPixels = 4'000'000;  // 16 MB at 32 bits a pixel
 };
@@ -322,11 +340,21 @@ public:
         if (target_) SDL_SetRenderTarget(renderer_, target_);
         SDL_RendererInfo info;
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (!software_) {
+            batch_ = std::make_unique<GeometryBatch>(renderer_);
+            g_batch = batch_.get();
+            spriteAtlas_ = std::make_unique<SpriteAtlas>(renderer_, kAtlasPage, kAtlasPages, [](SDL_Texture* t) { ForgetTexture(t); });
+            g_atlas = spriteAtlas_.get();
+        }
     }
     ~SdlRenderer() override {
+        Flush();
         DropTextureCache();
         for (SDL_Texture* page : pages_)
             if (page) SDL_DestroyTexture(page);
+        if (g_batch == batch_.get()) g_batch = nullptr;
+        if (spriteAtlas_) g_counts.textures += spriteAtlas_->PagesMade();
+        if (g_atlas == spriteAtlas_.get()) g_atlas = nullptr;
         for (auto& [key, font] : fonts_) TTF_CloseFont(font);
         if (ttfStarted_) TTF_Quit();
         if (g_liveBackend == backend_) g_liveBackend = 0;
@@ -335,8 +363,13 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
+    void Flush() override {
+        if (batch_) batch_->Flush();
+    }
+
     void Clear(Color c) override {
         EndBackdrop();
+        Flush();
         SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
         SDL_RenderClear(renderer_);
         BeginBackdrop(c);
@@ -379,6 +412,12 @@ public:
         // An opaque texture at full alpha covers what is under it: a plain copy gives the same pixels
         // as blending, at a fraction of the software renderer's cost.
         const bool cover = blend == BlendMode::Alpha && native.Opaque() && ColorByte(c.a) == 255;
+        // On an accelerated renderer, runs of quads of one texture go to the GPU as one call.
+        if (batch_ && g_batching) {
+            Batch(native, s, d, angle, center, flip, c,
+                  cover ? SDL_BLENDMODE_NONE : blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            return;
+        }
         // Rotated copies are drawn in one pass by the engine's rasterizer where it can draw.
         if (angle != 0 && t == native.Native() &&
             DrawOwnQuad(native, s, d, angle, center, flip, c,
@@ -587,6 +626,37 @@ public:
         return true;
     }
 
+    void Batch(SdlTexture& texture, const SDL_Rect& s, const SDL_FRect& d, float angle, Vec2 center, int flip, Color c,
+               SDL_BlendMode mode) {
+        // A source reaching past the texture (a sprite's raster rectangle rounded up) is cut to it
+        // and still drawn into the whole destination, as an SDL copy does.
+        const SDL_Rect bounds{0, 0, texture.Width(), texture.Height()};
+        SDL_Rect cut;
+        if (!SDL_IntersectRect(&s, &bounds, &cut)) return;
+        BatchQuad q;
+        q.src = cut, q.dst = d, q.angle = angle, q.center = SDL_FPoint{center.x, center.y};
+        q.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, q.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
+        q.color = SDL_Color{ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)};
+        const AlphaExtent& e = texture.Alpha();
+        q.trim = mode != SDL_BLENDMODE_NONE;
+        q.x0 = e.x0, q.y0 = e.y0, q.x1 = e.x1, q.y1 = e.y1;
+        if (const AtlasSlot& a = texture.Slot(); a && spriteAtlas_) {
+            // The same texels, read from the raster's copy in the atlas.
+            q.src.x += a.x, q.src.y += a.y;
+            q.x0 += a.x, q.x1 += a.x, q.y0 += a.y, q.y1 += a.y;
+            batch_->Add(spriteAtlas_->Page(a.page), spriteAtlas_->PageSize(), spriteAtlas_->PageSize(), mode, q);
+            return;
+        }
+        if (texture.InPage()) {
+            // A composed text drawn from its slot in a shared text page.
+            q.src.x += texture.OriginX(), q.src.y += texture.OriginY();
+            q.x0 += texture.OriginX(), q.x1 += texture.OriginX(), q.y0 += texture.OriginY(), q.y1 += texture.OriginY();
+            batch_->Add(texture.Native(), atlas_->PageSize(), atlas_->PageSize(), mode, q);
+            return;
+        }
+        batch_->Add(texture.Native(), texture.Width(), texture.Height(), mode, q);
+    }
+
     // A rotated copy drawn straight into the software renderer's surface: SDL would rotate the whole
     // copy into a temporary surface (after scaling it into another) and blit that. False when this
     // renderer has no surface to draw into, and SDL draws it.
@@ -662,6 +732,7 @@ public:
     void DrawGeometry(Texture* texture, const Vertex* v, int count, const int* indices, int indexCount,
                       BlendMode blend) override {
         EndBackdrop();
+        Flush();
         SDL_Texture* t = texture ? static_cast<SdlTexture*>(texture)->Native() : nullptr;
         scratch_.resize(count);
         for (int i = 0; i < count; ++i) {
@@ -682,6 +753,7 @@ public:
 
     void FillRect(const Rect& dst, Color color) override {
         EndBackdrop();
+        Flush();
         Color c = Saturate(color);
         SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         if (FillOwn(d, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a))) return;
@@ -751,6 +823,7 @@ public:
 
     void SetClipRect(const Rect* clip) override {
         EndBackdrop();
+        Flush();
         if (!clip) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             view_ = SDL_Rect{0, 0, width_, height_};
@@ -1063,6 +1136,7 @@ public:
     std::vector<uint8_t> ReadPixels() override {
         EndBackdrop();
         std::vector<uint8_t> out(static_cast<size_t>(width_) * height_ * 4);
+        Flush();
         SDL_RenderFlush(renderer_);
         if (surface_) {
             SDL_Surface* c = SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_RGBA32, 0);
@@ -1175,6 +1249,9 @@ private:
     uint32_t pageFormat_ = SDL_PIXELFORMAT_RGBA32;
     std::vector<std::weak_ptr<Texture>> slotTextures_;
     std::vector<int> currentW_, currentH_;  // each slot's text size
+    std::unique_ptr<GeometryBatch> batch_;  // accelerated renderers only
+    std::unique_ptr<SpriteAtlas> spriteAtlas_;    // accelerated renderers only
+    static constexpr int kAtlasPage = 2048, kAtlasPages = 4;  // 16 MB a page
     struct FillLut {
         uint32_t key = 0;
         uint64_t used = 0;
@@ -1192,11 +1269,21 @@ private:
 
 } // namespace
 
-RenderCounts SdlRenderCounts() { return g_counts; }
+RenderCounts SdlRenderCounts() {
+    RenderCounts c = g_counts;
+    if (g_batch) c.batchedQuads = g_batch->Quads(), c.batchCalls = g_batch->Calls();
+    if (g_atlas) c.textures += g_atlas->PagesMade();
+    return c;
+}
 
 void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
 
 void SdlSetTextPages(bool on) { g_textPages = on; }
+
+void SdlSetBatching(bool on) {
+    if (!on && g_batch) g_batch->Flush();
+    g_batching = on;
+}
 
 std::string SdlRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info;

@@ -22,6 +22,10 @@ namespace eng {
 struct RenderCounts {
     uint64_t textures = 0;
     uint64_t rasters = 0;
+    // On an accelerated renderer: textured quads queued in batches, and the SDL_RenderGeometry
+    // calls that drew them (of the backend now live).
+    uint64_t batchedQuads = 0;
+    uint64_t batchCalls = 0;
 };
 RenderCounts SdlRenderCounts();
 
@@ -33,6 +37,12 @@ void SdlSetOwnQuads(bool on);
 // Composed texts are written into shared pages (TextAtlas.h); off, each gets a texture of its own,
 // as before the pages. For comparing the two.
 void SdlSetTextPages(bool on);
+
+// On an accelerated renderer, textured quads are gathered into one SDL_RenderGeometry call per run
+// of one texture and blend mode, each cut to its texture's alpha (GeometryBatch.h), and small
+// rasters are drawn from their copies in an atlas (SpriteAtlas.h), so a unit's parts make one run;
+// off, each quad is an SDL copy of its own texture. For comparing the two.
+void SdlSetBatching(bool on);
 
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.
 std::string SdlRendererName(SDL_Renderer* renderer);
