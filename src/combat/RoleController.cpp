@@ -321,15 +321,29 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
         if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
     }
     // f. In reach of an attack that is cooling down: wait for it.
+    const std::shared_ptr<RoleSkill> reached = chosen;
     if (chosen && chosen->skillName == "Attack" && now <= chosen->timeToFire) {
         movementInput = {};
+        chosen.reset();
+    }
+    // Right above or below the target, the bodies overlapping across, nothing strikes (skills
+    // reach sideways) and lining up would only push the target along the field for ever: the
+    // unit steps aside first, away from the target's middle.
+    const float ownMiddle = pos.x + ownOffset.x, targetMiddle = tpos.x + tOffset.x;
+    bool stepAside = false;
+    if (reached && std::fabs(targetMiddle - ownMiddle) < 0.5f * (ownWidth * scaleBase + tSize.x) &&
+        !reached->CanHit()) {
+        stepAside = true;
+        const float away = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
+        movementInput = eng::Vec2{away, 0} * (RunSpeed * Const::globalRunningSpeed);
+        if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
         chosen.reset();
     }
     // g. Turn only when the target lies on the same side of the unit's front and back.
     const float a = u.x >= 0 ? 1.f : -1.f;
     const float ownBack = pos.x + ownOffset.x - ownWidth * scaleBase * 0.5f * static_cast<float>(direction);
     const float c = tpos.x + tOffset.x - ownBack >= 0 ? 1.f : -1.f;
-    mayTurn = a == c;
+    mayTurn = a == c && !stepAside;
     // h.
     if (chosen && idle && chosen->CanHit()) {
         movementInput = {};

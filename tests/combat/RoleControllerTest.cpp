@@ -5,6 +5,7 @@
 // are answered by the test, so that every rule of the controller can be driven on its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,48 @@ TEST_F(ControllerTest, UnitInReachLinesUpVerticallyAndTurnsToItsTarget) {
     EXPECT_LT(u->movementInput.x, 0.f);
     EXPECT_GT(u->movementInput.x, -0.01f);
     EXPECT_LT(u->transform().LocalScale().x, 0.f);  // mirrored
+}
+
+// A unit right below (or above) its target, the bodies overlapping across, cannot strike it with a
+// sideways reach: it steps aside and then lines up and strikes, instead of pushing the target
+// along the field for ever.
+TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
+    NumericTable numerics{{64, NumericData{1, 0, 0, 0}}, {10, NumericData{1, 0, 1, 0}}};
+    DataManager::Instance().SetDNumerics(numerics);
+    for (float above : {1.02f, -1.02f}) {
+        SCOPED_TRACE(above);
+        units.clear();
+        RoleController* t = Unit("T", {0, above}, RoleSide::Enemy, false);
+        RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true);
+        auto attack = std::make_shared<Skill>();
+        attack->owner = eng::Ref<Role>(u->role());
+        attack->ownerController = u;
+        SkillData d;
+        d.SkillName = "Attack";
+        d.AutoUse = true;
+        d.Interruptable = true;
+        d.CastTime = 0.4f;
+        d.Cooldown = 0.5f;
+        d.Damage = 1;
+        d.Distance = 1.3f;
+        d.StopWhenUse = true;
+        d.Radius = 0.35f;
+        d.Delay = 0.1f;
+        d.Type = InjuryType::AttackDamage;
+        d.TargetSide = RoleSide::Enemy;
+        attack->Init(d);
+        RoleOf(u).skills.push_back(attack);
+        RoleOf(u).Attributes.SetAttackDamage(10);
+        Frames(2);
+        EXPECT_LT(u->movementInput.x, 0.f) << "steps aside, away from the target's middle";
+        EXPECT_EQ(u->direction, 1) << "still facing the target's side";
+        Seconds(3);
+        EXPECT_LT(RoleOf(t).HP(), 100.f) << "struck once beside it";
+        EXPECT_NEAR(Pos(t).y, above, 0.3f) << "the target was not pushed along";
+        EXPECT_GE(std::fabs(Pos(u).x - Pos(t).x), 0.45f) << "beside it, the bodies clear of each other across";
+        engine.DestroyImmediate(&u->gameObject());
+        engine.DestroyImmediate(&t->gameObject());
+    }
 }
 
 TEST_F(ControllerTest, ControlEffectsJumpsAndDeathStopTheController) {
