@@ -42,6 +42,9 @@ float UsableScale(float s) { return std::isfinite(s) && s > 0 ? s : 1.f; }
 
 bool Affordable(const Role& r, const RoleSkill& s) { return r.MP() >= -s.gainMP; }
 
+// The two bodies share some width: one stands right above or below the other.
+bool Overlap(const eng::Bounds2D& a, const eng::Bounds2D& b) { return a.max.x > b.min.x && b.max.x > a.min.x; }
+
 eng::Vec2 SkillPoint(const RoleSkill& s, eng::Vec2 fallback) {
     return s.skillPoint ? s.skillPoint->Position().xy() : fallback;
 }
@@ -329,10 +332,9 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     // Right above or below the target, the bodies overlapping across, nothing strikes (skills
     // reach sideways) and lining up would only push the target along the field for ever: the
     // unit steps aside first, away from the target's middle.
-    const float ownMiddle = pos.x + ownOffset.x, targetMiddle = tpos.x + tOffset.x;
     bool stepAside = false;
-    if (reached && std::fabs(targetMiddle - ownMiddle) < 0.5f * (ownWidth * scaleBase + tSize.x) &&
-        !reached->CanHit()) {
+    if (reached && own && tc && Overlap(own->Bounds(), tc->Bounds()) && !reached->CanHit()) {
+        const float ownMiddle = own->Bounds().Center().x, targetMiddle = tc->Bounds().Center().x;
         stepAside = true;
         const float away = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
         movementInput = eng::Vec2{away, 0} * (RunSpeed * Const::globalRunningSpeed);

@@ -319,11 +319,17 @@ TEST_F(ControllerTest, UnitInReachLinesUpVerticallyAndTurnsToItsTarget) {
 TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
     NumericTable numerics{{64, NumericData{1, 0, 0, 0}}, {10, NumericData{1, 0, 1, 0}}};
     DataManager::Instance().SetDNumerics(numerics);
-    for (float above : {1.02f, -1.02f}) {
-        SCOPED_TRACE(above);
+    struct Case {
+        float above;  // the target's height over the unit
+        float x;      // the unit's place across, the target standing at 0
+        float grow;   // added to both units' size: the bodies are wider than their capsules say
+    } cases[] = {{1.02f, 0, 0}, {-1.02f, 0, 0}, {1.35f, -0.55f, 0.3f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.above);
         units.clear();
-        RoleController* t = Unit("T", {0, above}, RoleSide::Enemy, false);
-        RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true);
+        RoleController* t = Unit("T", {0, k.above}, RoleSide::Enemy, false);
+        RoleController* u = Unit("U", {k.x, 0}, RoleSide::Player, true);
+        t->Size = u->Size = k.grow;
         auto attack = std::make_shared<Skill>();
         attack->owner = eng::Ref<Role>(u->role());
         attack->ownerController = u;
@@ -343,13 +349,14 @@ TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
         attack->Init(d);
         RoleOf(u).skills.push_back(attack);
         RoleOf(u).Attributes.SetAttackDamage(10);
-        Frames(2);
-        EXPECT_LT(u->movementInput.x, 0.f) << "steps aside, away from the target's middle";
+        Frames(3);
+        EXPECT_LT(Pos(u).x, k.x - 0.05f) << "steps aside, away from the target's middle";
         EXPECT_EQ(u->direction, 1) << "still facing the target's side";
         Seconds(3);
         EXPECT_LT(RoleOf(t).HP(), 100.f) << "struck once beside it";
-        EXPECT_NEAR(Pos(t).y, above, 0.3f) << "the target was not pushed along";
-        EXPECT_GE(std::fabs(Pos(u).x - Pos(t).x), 0.45f) << "beside it, the bodies clear of each other across";
+        EXPECT_NEAR(Pos(t).y, k.above, 0.3f) << "the target was not pushed along";
+        const float halfWidths = 0.5f * (u->roleCollider->Bounds().Size().x + t->roleCollider->Bounds().Size().x);
+        EXPECT_GE(std::fabs(Pos(u).x - Pos(t).x), 0.9f * halfWidths) << "beside it, the bodies clear of each other across";
         engine.DestroyImmediate(&u->gameObject());
         engine.DestroyImmediate(&t->gameObject());
     }
