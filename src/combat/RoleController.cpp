@@ -42,8 +42,12 @@ float UsableScale(float s) { return std::isfinite(s) && s > 0 ? s : 1.f; }
 
 bool Affordable(const Role& r, const RoleSkill& s) { return r.MP() >= -s.gainMP; }
 
-// The two bodies share some width: one stands right above or below the other.
-bool Overlap(const eng::Bounds2D& a, const eng::Bounds2D& b) { return a.max.x > b.min.x && b.max.x > a.min.x; }
+// The two bodies share some width, or all but touch across: one stands above or below the other,
+// and moving up or down it would push the other along (corners in contact push upright).
+bool Overlap(const eng::Bounds2D& a, const eng::Bounds2D& b) {
+    constexpr float kClearance = 0.05f;
+    return a.max.x + kClearance > b.min.x && b.max.x + kClearance > a.min.x;
+}
 
 eng::Vec2 SkillPoint(const RoleSkill& s, eng::Vec2 fallback) {
     return s.skillPoint ? s.skillPoint->Position().xy() : fallback;

@@ -323,7 +323,7 @@ TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
         float above;  // the target's height over the unit
         float x;      // the unit's place across, the target standing at 0
         float grow;   // added to both units' size: the bodies are wider than their capsules say
-    } cases[] = {{1.02f, 0, 0}, {-1.02f, 0, 0}, {1.35f, -0.55f, 0.3f}};
+    } cases[] = {{1.02f, 0, 0}, {-1.02f, 0, 0}, {1.35f, -0.55f, 0.3f}, {0.9f, -0.5f, 0}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.above);
         units.clear();
