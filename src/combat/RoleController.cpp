@@ -42,6 +42,13 @@ float UsableScale(float s) { return std::isfinite(s) && s > 0 ? s : 1.f; }
 
 bool Affordable(const Role& r, const RoleSkill& s) { return r.MP() >= -s.gainMP; }
 
+// A cast of the unit has yet to reach its hit moment.
+bool HitMomentPending(const Role& r, float now) {
+    for (const auto& s : r.skills)
+        if (s && s->timeToFire > 0 && now <= s->timeToFire - s->Cooldown + s->Delay) return true;
+    return false;
+}
+
 // The two bodies share some width, or all but touch across: one stands above or below the other,
 // and moving up or down it would push the other along (corners in contact push upright).
 bool Overlap(const eng::Bounds2D& a, const eng::Bounds2D& b) {
@@ -333,23 +340,30 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
         movementInput = {};
         chosen.reset();
     }
-    // Right above or below the target, the bodies overlapping across, nothing strikes (skills
-    // reach sideways) and lining up would only push the target along the field for ever: the
-    // unit steps aside first, away from the target's middle.
-    bool stepAside = false;
-    if (reached && own && tc && Overlap(own->Bounds(), tc->Bounds()) && !reached->CanHit()) {
-        const float ownMiddle = own->Bounds().Center().x, targetMiddle = tc->Bounds().Center().x;
-        stepAside = true;
-        const float away = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
-        movementInput = eng::Vec2{away, 0} * (RunSpeed * Const::globalRunningSpeed);
-        if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
-        chosen.reset();
+    // The skill in reach cannot strike from where the unit stands, and the controller's own moves
+    // would never change that. Right above or below the target, the bodies (all but) overlapping
+    // across, skills reach sideways and lining up only pushes the target along the field: the unit
+    // steps aside. Level with the target but too close for a ranged skill's aim (from the feet, a
+    // big target's rounded foot lies steeper than the aim allows), it backs away. Tested only
+    // between casts: the test aims the skill anew.
+    bool reposition = false;
+    if (reached && own && tc && idle && !HitMomentPending(r, now) && !reached->CanHit()) {
+        const bool stacked = Overlap(own->Bounds(), tc->Bounds());
+        const bool tooClose = !reached->BulletFX.empty() && std::fabs(targetFront.y - ownFront.y) <= tSize.y / 10;
+        if (stacked || tooClose) {
+            reposition = true;
+            const float ownMiddle = own->Bounds().Center().x, targetMiddle = tc->Bounds().Center().x;
+            const float away = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
+            movementInput = eng::Vec2{away, 0} * (RunSpeed * Const::globalRunningSpeed);
+            if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
+            chosen.reset();
+        }
     }
     // g. Turn only when the target lies on the same side of the unit's front and back.
     const float a = u.x >= 0 ? 1.f : -1.f;
     const float ownBack = pos.x + ownOffset.x - ownWidth * scaleBase * 0.5f * static_cast<float>(direction);
     const float c = tpos.x + tOffset.x - ownBack >= 0 ? 1.f : -1.f;
-    mayTurn = a == c && !stepAside;
+    mayTurn = a == c && !reposition;
     // h.
     if (chosen && idle && chosen->CanHit()) {
         movementInput = {};

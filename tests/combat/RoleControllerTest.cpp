@@ -362,6 +362,44 @@ TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
     }
 }
 
+// A ranged skill aims from its owner's feet within its angle. Level with a big target close by,
+// the closest point of the target is on its rounded foot, steeper than the aim allows, and lining
+// up changes nothing: the unit backs away until it can shoot, still facing the target.
+TEST_F(ControllerTest, ARangedUnitLevelWithABigTargetTooCloseToAimBacksAwayAndShoots) {
+    RoleController* t = Unit("T", {0, 0}, RoleSide::Enemy, false);
+    RoleController* u = Unit("U", {-0.9f, 0}, RoleSide::Player, true);
+    t->roleCollider->SetOffset({0, 0.5f});
+    u->roleCollider->SetOffset({0, 0.5f});
+    t->Size = 0.6f;  // 1.6 times as big: a foot of radius 0.4 at the unit's feet
+    auto shot = std::make_shared<Skill>();
+    shot->owner = eng::Ref<Role>(u->role());
+    shot->ownerController = u;
+    SkillData d;
+    d.SkillName = "Attack";
+    d.AutoUse = true;
+    d.CastTime = 0.4f;
+    d.Cooldown = 0.6f;
+    d.Damage = 1;
+    d.Distance = 7;
+    d.StopWhenUse = true;
+    d.Radius = 0.35f;  // the aim's angle
+    d.Delay = 0.2f;
+    d.BulletFX = "NoSuchArrow";  // the cast is all this test needs
+    d.Type = InjuryType::AttackDamage;
+    d.TargetSide = RoleSide::Enemy;
+    shot->Init(d);
+    RoleOf(u).skills.push_back(shot);
+    int casts = 0;
+    RoleController::skillStarted = [&casts](RoleController&, RoleSkill&) { ++casts; };
+    Frames(2);
+    ASSERT_FALSE(shot->CanHit()) << "too close to aim";
+    Seconds(1);
+    EXPECT_GT(casts, 0) << "shot once backed away";
+    EXPECT_LT(Pos(u).x, -1.1f);
+    EXPECT_NEAR(Pos(u).y, 0.f, 0.1f) << "backed straight away";
+    EXPECT_EQ(u->direction, 1) << "still facing the target";
+}
+
 TEST_F(ControllerTest, ControlEffectsJumpsAndDeathStopTheController) {
     RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true, "Anim/Test/Unit");
     Unit("T", {20, 0}, RoleSide::Enemy, false);
