@@ -343,18 +343,26 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     // The skill in reach cannot strike from where the unit stands, and the controller's own moves
     // would never change that. Right above or below the target, the bodies (all but) overlapping
     // across, skills reach sideways and lining up only pushes the target along the field: the unit
-    // steps aside. Level with the target but too close for a ranged skill's aim (from the feet, a
-    // big target's rounded foot lies steeper than the aim allows), it backs away. Tested only
-    // between casts: the test aims the skill anew.
-    bool reposition = false;
+    // steps aside. Level with the target, a big target's rounded foot can lie within the reach
+    // measured from the feet yet outside what the skill covers: too close for a ranged skill's aim,
+    // which the unit backs away from, or too far for a melee strike along the ground, which it
+    // closes. Tested only between casts: the test aims the skill anew.
+    bool backAway = false;
     if (reached && own && tc && idle && !HitMomentPending(r, now) && !reached->CanHit()) {
-        const bool stacked = Overlap(own->Bounds(), tc->Bounds());
-        const bool tooClose = !reached->BulletFX.empty() && std::fabs(targetFront.y - ownFront.y) <= tSize.y / 10;
-        if (stacked || tooClose) {
-            reposition = true;
-            const float ownMiddle = own->Bounds().Center().x, targetMiddle = tc->Bounds().Center().x;
-            const float away = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
-            movementInput = eng::Vec2{away, 0} * (RunSpeed * Const::globalRunningSpeed);
+        const float ownMiddle = own->Bounds().Center().x, targetMiddle = tc->Bounds().Center().x;
+        const bool level = std::fabs(targetFront.y - ownFront.y) <= tSize.y / 10;
+        float across = 0;
+        if (Overlap(own->Bounds(), tc->Bounds())) {
+            across = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
+            backAway = true;
+        } else if (level && !reached->BulletFX.empty()) {
+            across = Sign0(ownMiddle - targetMiddle);
+            backAway = true;
+        } else if (level) {
+            across = Sign0(targetMiddle - ownMiddle);
+        }
+        if (across != 0) {
+            movementInput = eng::Vec2{across, 0} * (RunSpeed * Const::globalRunningSpeed);
             if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
             chosen.reset();
         }
@@ -363,7 +371,7 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
     const float a = u.x >= 0 ? 1.f : -1.f;
     const float ownBack = pos.x + ownOffset.x - ownWidth * scaleBase * 0.5f * static_cast<float>(direction);
     const float c = tpos.x + tOffset.x - ownBack >= 0 ? 1.f : -1.f;
-    mayTurn = a == c && !reposition;
+    mayTurn = a == c && !backAway;
     // h.
     if (chosen && idle && chosen->CanHit()) {
         movementInput = {};

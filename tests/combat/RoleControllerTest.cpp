@@ -400,6 +400,44 @@ TEST_F(ControllerTest, ARangedUnitLevelWithABigTargetTooCloseToAimBacksAwayAndSh
     EXPECT_EQ(u->direction, 1) << "still facing the target";
 }
 
+// The other side of the same geometry: a melee strike sweeps along the ground from its owner's
+// feet, while its reach is measured to the closest point. A big target's rounded foot can be in
+// reach and still be missed by the sweep: the unit closes in and strikes.
+TEST_F(ControllerTest, AMeleeUnitLevelWithABigTargetJustOutOfItsSweepClosesIn) {
+    NumericTable numerics{{64, NumericData{1, 0, 0, 0}}, {10, NumericData{1, 0, 1, 0}}};
+    DataManager::Instance().SetDNumerics(numerics);
+    RoleController* t = Unit("T", {0, 0}, RoleSide::Enemy, false);
+    RoleController* u = Unit("U", {-1.98f, 0.03f}, RoleSide::Player, true);  // level, give or take a step
+    t->roleCollider->SetOffset({0, 0.5f});
+    u->roleCollider->SetOffset({0, 0.5f});
+    t->Size = 1;  // twice as big: a foot of radius 0.5
+    auto attack = std::make_shared<Skill>();
+    attack->owner = eng::Ref<Role>(u->role());
+    attack->ownerController = u;
+    SkillData d;
+    d.SkillName = "Attack";
+    d.AutoUse = true;
+    d.Interruptable = true;
+    d.CastTime = 0.4f;
+    d.Cooldown = 0.5f;
+    d.Damage = 1;
+    d.Distance = 1.2f;
+    d.StopWhenUse = true;
+    d.Radius = 0.35f;
+    d.Delay = 0.1f;
+    d.Type = InjuryType::AttackDamage;
+    d.TargetSide = RoleSide::Enemy;
+    attack->Init(d);
+    RoleOf(u).skills.push_back(attack);
+    RoleOf(u).Attributes.SetAttackDamage(10);
+    Frames(2);
+    ASSERT_FALSE(attack->CanHit()) << "in reach, yet the sweep misses";
+    Seconds(1);
+    EXPECT_GT(Pos(u).x, -1.95f) << "closed in";
+    EXPECT_NEAR(Pos(u).y, 0.f, 0.1f);
+    EXPECT_LT(RoleOf(t).HP(), 100.f) << "struck";
+}
+
 TEST_F(ControllerTest, ControlEffectsJumpsAndDeathStopTheController) {
     RoleController* u = Unit("U", {0, 0}, RoleSide::Player, true, "Anim/Test/Unit");
     Unit("T", {20, 0}, RoleSide::Enemy, false);
