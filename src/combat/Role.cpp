@@ -480,8 +480,11 @@ void Role::Heal(float amount) {
 
 // ---- timed effects -----------------------------------------------------------------------------
 
+// Control effects hold computer-controlled units four times as long as the player's unit. The
+// hero the player controls stays the player's unit while it fights under automatic control.
 float Role::ControlFactor() const {
     auto* self = const_cast<Role*>(this);
+    if (CombatHooks::isControlledUnit && CombatHooks::isControlledUnit(*this)) return 0.5f;
     IRoleController* c = self->Controller();
     return !c || c->AutoMove() ? 2.f : 0.5f;
 }

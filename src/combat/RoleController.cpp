@@ -42,6 +42,20 @@ float UsableScale(float s) { return std::isfinite(s) && s > 0 ? s : 1.f; }
 
 bool Affordable(const Role& r, const RoleSkill& s) { return r.MP() >= -s.gainMP; }
 
+// A cast of the unit has yet to reach its hit moment.
+bool HitMomentPending(const Role& r, float now) {
+    for (const auto& s : r.skills)
+        if (s && s->timeToFire > 0 && now <= s->timeToFire - s->Cooldown + s->Delay) return true;
+    return false;
+}
+
+// The two bodies share some width, or all but touch across: one stands above or below the other,
+// and moving up or down it would push the other along (corners in contact push upright).
+bool Overlap(const eng::Bounds2D& a, const eng::Bounds2D& b) {
+    constexpr float kClearance = 0.05f;
+    return a.max.x + kClearance > b.min.x && b.max.x + kClearance > a.min.x;
+}
+
 eng::Vec2 SkillPoint(const RoleSkill& s, eng::Vec2 fallback) {
     return s.skillPoint ? s.skillPoint->Position().xy() : fallback;
 }
@@ -321,15 +335,43 @@ bool RoleController::AutoFrame(bool idle, bool& mayTurn) {
         if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
     }
     // f. In reach of an attack that is cooling down: wait for it.
+    const std::shared_ptr<RoleSkill> reached = chosen;
     if (chosen && chosen->skillName == "Attack" && now <= chosen->timeToFire) {
         movementInput = {};
         chosen.reset();
+    }
+    // The skill in reach cannot strike from where the unit stands, and the controller's own moves
+    // would never change that. Right above or below the target, the bodies (all but) overlapping
+    // across, skills reach sideways and lining up only pushes the target along the field: the unit
+    // steps aside. Level with the target, a big target's rounded foot can lie within the reach
+    // measured from the feet yet outside what the skill covers: too close for a ranged skill's aim,
+    // which the unit backs away from, or too far for a melee strike along the ground, which it
+    // closes. Tested only between casts: the test aims the skill anew.
+    bool backAway = false;
+    if (reached && own && tc && idle && !HitMomentPending(r, now) && !reached->CanHit()) {
+        const float ownMiddle = own->Bounds().Center().x, targetMiddle = tc->Bounds().Center().x;
+        const bool level = std::fabs(targetFront.y - ownFront.y) <= tSize.y / 10;
+        float across = 0;
+        if (Overlap(own->Bounds(), tc->Bounds())) {
+            across = ownMiddle != targetMiddle ? Sign0(ownMiddle - targetMiddle) : static_cast<float>(-direction);
+            backAway = true;
+        } else if (level && !reached->BulletFX.empty()) {
+            across = Sign0(ownMiddle - targetMiddle);
+            backAway = true;
+        } else if (level) {
+            across = Sign0(targetMiddle - ownMiddle);
+        }
+        if (across != 0) {
+            movementInput = eng::Vec2{across, 0} * (RunSpeed * Const::globalRunningSpeed);
+            if (r.Side == RoleSide::Enemy) movementInput = movementInput / Const::automoveSpeedDiv;
+            chosen.reset();
+        }
     }
     // g. Turn only when the target lies on the same side of the unit's front and back.
     const float a = u.x >= 0 ? 1.f : -1.f;
     const float ownBack = pos.x + ownOffset.x - ownWidth * scaleBase * 0.5f * static_cast<float>(direction);
     const float c = tpos.x + tOffset.x - ownBack >= 0 ? 1.f : -1.f;
-    mayTurn = a == c;
+    mayTurn = a == c && !backAway;
     // h.
     if (chosen && idle && chosen->CanHit()) {
         movementInput = {};

@@ -57,6 +57,33 @@ TEST_F(BuffTest, ControlEffectsLastByWhoIsStruckAndReachOnlyTheOtherSide) {
     }
 }
 
+// The hero the player controls stays the player's unit when it fights under automatic control
+// (auto battle, autoplay): a control effect holds it as briefly as when it is steered, while an
+// assisting hero under automatic control is held like any computer-controlled unit.
+TEST_F(BuffTest, TheControlledHeroUnderAutomaticControlIsHeldAsThePlayersUnit) {
+    Role* controlled = Hero("Controlled", {0, 0}, /*autoMove*/ true);
+    Role* assistant = Hero("Assistant", {1, 0}, /*autoMove*/ true);
+    CombatHooks::isControlledUnit = [controlled](const Role& r) { return &r == controlled; };
+    for (SkillsEffects e : {SkillsEffects::freeze, SkillsEffects::stun, SkillsEffects::sleep, SkillsEffects::stone}) {
+        SCOPED_TRACE(static_cast<int>(e));
+        const float t = Now();
+        controlled->AddBuff(e, 1.5f, {}, foe, 0);
+        assistant->AddBuff(e, 1.5f, {}, foe, 0);
+        ASSERT_EQ(controlled->Buffs.size(), 1u);
+        ASSERT_EQ(assistant->Buffs.size(), 1u);
+        EXPECT_FLOAT_EQ(dynamic_cast<Buff&>(*controlled->Buffs[0]).EndTime(), t + 0.75f);
+        EXPECT_FLOAT_EQ(dynamic_cast<Buff&>(*assistant->Buffs[0]).EndTime(), t + 3);
+        // A refresh is measured the same way.
+        controlled->AddBuff(e, 2, {}, foe, 0);
+        EXPECT_FLOAT_EQ(dynamic_cast<Buff&>(*controlled->Buffs[0]).EndTime(), t + 1);
+        Frames(1);
+        EXPECT_FLOAT_EQ(controlled->roleState.Immobilized, t + 1);
+        Wait(3.2f);
+        ASSERT_TRUE(controlled->Buffs.empty());
+        ASSERT_TRUE(assistant->Buffs.empty());
+    }
+}
+
 TEST_F(BuffTest, ARefreshOnlyExtendsAndKeepsOneBuffPerKind) {
     for (SkillsEffects e : {SkillsEffects::freeze, SkillsEffects::stun, SkillsEffects::sleep, SkillsEffects::stone}) {
         SCOPED_TRACE(static_cast<int>(e));

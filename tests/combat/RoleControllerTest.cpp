@@ -5,6 +5,7 @@
 // are answered by the test, so that every rule of the controller can be driven on its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -310,6 +311,131 @@ TEST_F(ControllerTest, UnitInReachLinesUpVerticallyAndTurnsToItsTarget) {
     EXPECT_LT(u->movementInput.x, 0.f);
     EXPECT_GT(u->movementInput.x, -0.01f);
     EXPECT_LT(u->transform().LocalScale().x, 0.f);  // mirrored
+}
+
+// A unit right below (or above) its target, the bodies overlapping across, cannot strike it with a
+// sideways reach: it steps aside and then lines up and strikes, instead of pushing the target
+// along the field for ever.
+TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
+    NumericTable numerics{{64, NumericData{1, 0, 0, 0}}, {10, NumericData{1, 0, 1, 0}}};
+    DataManager::Instance().SetDNumerics(numerics);
+    struct Case {
+        float above;  // the target's height over the unit
+        float x;      // the unit's place across, the target standing at 0
+        float grow;   // added to both units' size: the bodies are wider than their capsules say
+    } cases[] = {{1.02f, 0, 0}, {-1.02f, 0, 0}, {1.35f, -0.55f, 0.3f}, {0.9f, -0.5f, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.above);
+        units.clear();
+        RoleController* t = Unit("T", {0, k.above}, RoleSide::Enemy, false);
+        RoleController* u = Unit("U", {k.x, 0}, RoleSide::Player, true);
+        t->Size = u->Size = k.grow;
+        auto attack = std::make_shared<Skill>();
+        attack->owner = eng::Ref<Role>(u->role());
+        attack->ownerController = u;
+        SkillData d;
+        d.SkillName = "Attack";
+        d.AutoUse = true;
+        d.Interruptable = true;
+        d.CastTime = 0.4f;
+        d.Cooldown = 0.5f;
+        d.Damage = 1;
+        d.Distance = 1.3f;
+        d.StopWhenUse = true;
+        d.Radius = 0.35f;
+        d.Delay = 0.1f;
+        d.Type = InjuryType::AttackDamage;
+        d.TargetSide = RoleSide::Enemy;
+        attack->Init(d);
+        RoleOf(u).skills.push_back(attack);
+        RoleOf(u).Attributes.SetAttackDamage(10);
+        Frames(3);
+        EXPECT_LT(Pos(u).x, k.x - 0.05f) << "steps aside, away from the target's middle";
+        EXPECT_EQ(u->direction, 1) << "still facing the target's side";
+        Seconds(3);
+        EXPECT_LT(RoleOf(t).HP(), 100.f) << "struck once beside it";
+        EXPECT_NEAR(Pos(t).y, k.above, 0.3f) << "the target was not pushed along";
+        const float halfWidths = 0.5f * (u->roleCollider->Bounds().Size().x + t->roleCollider->Bounds().Size().x);
+        EXPECT_GE(std::fabs(Pos(u).x - Pos(t).x), 0.9f * halfWidths) << "beside it, the bodies clear of each other across";
+        engine.DestroyImmediate(&u->gameObject());
+        engine.DestroyImmediate(&t->gameObject());
+    }
+}
+
+// A ranged skill aims from its owner's feet within its angle. Level with a big target close by,
+// the closest point of the target is on its rounded foot, steeper than the aim allows, and lining
+// up changes nothing: the unit backs away until it can shoot, still facing the target.
+TEST_F(ControllerTest, ARangedUnitLevelWithABigTargetTooCloseToAimBacksAwayAndShoots) {
+    RoleController* t = Unit("T", {0, 0}, RoleSide::Enemy, false);
+    RoleController* u = Unit("U", {-0.9f, 0}, RoleSide::Player, true);
+    t->roleCollider->SetOffset({0, 0.5f});
+    u->roleCollider->SetOffset({0, 0.5f});
+    t->Size = 0.6f;  // 1.6 times as big: a foot of radius 0.4 at the unit's feet
+    auto shot = std::make_shared<Skill>();
+    shot->owner = eng::Ref<Role>(u->role());
+    shot->ownerController = u;
+    SkillData d;
+    d.SkillName = "Attack";
+    d.AutoUse = true;
+    d.CastTime = 0.4f;
+    d.Cooldown = 0.6f;
+    d.Damage = 1;
+    d.Distance = 7;
+    d.StopWhenUse = true;
+    d.Radius = 0.35f;  // the aim's angle
+    d.Delay = 0.2f;
+    d.BulletFX = "NoSuchArrow";  // the cast is all this test needs
+    d.Type = InjuryType::AttackDamage;
+    d.TargetSide = RoleSide::Enemy;
+    shot->Init(d);
+    RoleOf(u).skills.push_back(shot);
+    int casts = 0;
+    RoleController::skillStarted = [&casts](RoleController&, RoleSkill&) { ++casts; };
+    Frames(2);
+    ASSERT_FALSE(shot->CanHit()) << "too close to aim";
+    Seconds(1);
+    EXPECT_GT(casts, 0) << "shot once backed away";
+    EXPECT_LT(Pos(u).x, -1.1f);
+    EXPECT_NEAR(Pos(u).y, 0.f, 0.1f) << "backed straight away";
+    EXPECT_EQ(u->direction, 1) << "still facing the target";
+}
+
+// The other side of the same geometry: a melee strike sweeps along the ground from its owner's
+// feet, while its reach is measured to the closest point. A big target's rounded foot can be in
+// reach and still be missed by the sweep: the unit closes in and strikes.
+TEST_F(ControllerTest, AMeleeUnitLevelWithABigTargetJustOutOfItsSweepClosesIn) {
+    NumericTable numerics{{64, NumericData{1, 0, 0, 0}}, {10, NumericData{1, 0, 1, 0}}};
+    DataManager::Instance().SetDNumerics(numerics);
+    RoleController* t = Unit("T", {0, 0}, RoleSide::Enemy, false);
+    RoleController* u = Unit("U", {-1.98f, 0.03f}, RoleSide::Player, true);  // level, give or take a step
+    t->roleCollider->SetOffset({0, 0.5f});
+    u->roleCollider->SetOffset({0, 0.5f});
+    t->Size = 1;  // twice as big: a foot of radius 0.5
+    auto attack = std::make_shared<Skill>();
+    attack->owner = eng::Ref<Role>(u->role());
+    attack->ownerController = u;
+    SkillData d;
+    d.SkillName = "Attack";
+    d.AutoUse = true;
+    d.Interruptable = true;
+    d.CastTime = 0.4f;
+    d.Cooldown = 0.5f;
+    d.Damage = 1;
+    d.Distance = 1.2f;
+    d.StopWhenUse = true;
+    d.Radius = 0.35f;
+    d.Delay = 0.1f;
+    d.Type = InjuryType::AttackDamage;
+    d.TargetSide = RoleSide::Enemy;
+    attack->Init(d);
+    RoleOf(u).skills.push_back(attack);
+    RoleOf(u).Attributes.SetAttackDamage(10);
+    Frames(2);
+    ASSERT_FALSE(attack->CanHit()) << "in reach, yet the sweep misses";
+    Seconds(1);
+    EXPECT_GT(Pos(u).x, -1.95f) << "closed in";
+    EXPECT_NEAR(Pos(u).y, 0.f, 0.1f);
+    EXPECT_LT(RoleOf(t).HP(), 100.f) << "struck";
 }
 
 TEST_F(ControllerTest, ControlEffectsJumpsAndDeathStopTheController) {

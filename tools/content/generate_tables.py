@@ -30,9 +30,9 @@ def write(name, data):
 HEROES = [
     # id, key, hero type, main attribute, model, str, agi, int, hp, ad, ap, armor, mr, growth (s, a, i)
     (46, "KEY.900046", "KEY.968", 1, "C046", 20, 6, 5, 260, 22, 0, 6, 3, (0.20, 0.06, 0.05)),
-    (33, "KEY.900033", "KEY.969", 3, "C033", 6, 20, 6, 210, 24, 0, 3, 3, (0.06, 0.20, 0.06)),
-    (35, "KEY.900035", "KEY.970", 2, "C035", 5, 6, 20, 200, 8, 20, 2, 6, (0.05, 0.06, 0.20)),
-    (100050, "KEY.900050", "KEY.968", 1, "C100050", 18, 10, 4, 280, 21, 0, 7, 3, (0.18, 0.10, 0.04)),
+    (33, "KEY.900033", "KEY.969", 3, "C033", 11, 20, 6, 440, 24, 0, 3, 3, (0.06, 0.20, 0.06)),
+    (35, "KEY.900035", "KEY.970", 2, "C035", 5, 6, 20, 380, 8, 20, 2, 6, (0.05, 0.06, 0.20)),
+    (100050, "KEY.900050", "KEY.968", 1, "C100050", 20, 10, 4, 400, 21, 0, 7, 3, (0.18, 0.10, 0.04)),
 ]
 ENEMIES = [
     # id, key, hero type, main attribute, model, str, agi, int, hp, ad, ap, armor, mr, mp, growth
@@ -193,17 +193,17 @@ def role_skills():
               shake=(0.3, 0.5), icon=ic(46, 3)),
     ]
     S[33] = [
-        skill(0, "Attack", True, True, 0.4, 0.6, 1.0, 7, 0, True, 0.35, 0.2, 0, 50, 1, -1, bullet="fx_arrow",
+        skill(0, "Attack", True, True, 0.4, 0.45, 1.5, 7, 0, True, 0.35, 0.2, 0, 50, 1, -1, bullet="fx_arrow",
               hit="fx_hit_arrow", speed=14, icon=ic(33, 0)),
-        skill(1, "Skill1", False, True, 0.5, 7, 0.9, 7, 0, True, 0.5, 0.25, 0, -250, 1, -1, bullet="fx_arrow_fan",
+        skill(1, "Skill1", False, True, 0.5, 5, 1.2, 7, 0, True, 0.5, 0.25, 0, -250, 1, -1, bullet="fx_arrow_fan",
               speed=14, icon=ic(33, 1)),
-        skill(2, "Skill2", False, True, 0.6, 9, 1.6, 8, 0, True, 0.6, 0.3, 0, -300, 1, -1, bullet="fx_frost_arrow",
+        skill(2, "Skill2", False, True, 0.6, 7, 1.6, 8, 0, True, 0.6, 0.3, 0, -300, 1, -1, bullet="fx_frost_arrow",
               hit="fx_frost_burst", speed=10, icon=ic(33, 2)),
         skill(3, "Ult", False, False, 1.2, 22, 1.2, 8, 0, True, 1.0, 0.4, 0, -1000, 1, -1, bullet="fx_mark_area",
               icon=ic(33, 3)),
     ]
     S[35] = [
-        skill(0, "Attack", True, True, 0.5, 0.8, 1.0, 6, 0, True, 0.4, 0.25, 0, 50, 2, -1, bullet="fx_magic_bolt",
+        skill(0, "Attack", True, True, 0.5, 0.6, 1.3, 6, 0, True, 0.4, 0.25, 0, 50, 2, -1, bullet="fx_magic_bolt",
               hit="fx_hit_magic", speed=9, icon=ic(35, 0)),
         skill(1, "Skill1", False, True, 0.6, 8, 1.5, 6, 0, True, 0.6, 0.3, 0, -250, 2, -1, bullet="fx_fire_bomb",
               speed=8, icon=ic(35, 1)),
@@ -213,11 +213,11 @@ def role_skills():
               icon=ic(35, 3)),
     ]
     S[100050] = [
-        skill(0, "Attack", True, True, 0.4, 0.55, 1.1, 1.2, 0, True, 0.35, 0.2, 0, 60, 1, -1, hit="fx_hit_slash",
+        skill(0, "Attack", True, True, 0.4, 0.45, 2.0, 1.2, 0, True, 0.35, 0.2, 0, 60, 1, -1, hit="fx_hit_slash",
               icon=ic(100050, 0)),
-        skill(1, "Skill1", False, True, 0.7, 6, 1.8, 1.4, 0.8, True, 0.5, 0.35, 0, -200, 1, -1, hit="fx_hit_blunt",
+        skill(1, "Skill1", False, True, 0.7, 6, 2.4, 1.4, 0.2, True, 0.5, 0.35, 0, -200, 1, -1, hit="fx_hit_blunt",
               effects=[2], values=[0.5], icon=ic(100050, 1)),
-        skill(2, "Skill2", False, True, 0.5, 9, 1.5, 1.4, 3, True, 0.5, 0.25, 0, -250, 1, -1, hit="fx_hit_slash",
+        skill(2, "Skill2", False, True, 0.5, 9, 2.0, 1.4, 1.5, True, 0.5, 0.25, 0, -250, 1, -1, hit="fx_hit_slash",
               effects=[0], values=[0.3], icon=ic(100050, 2)),
         skill(3, "Ult", False, False, 1.1, 22, 2.5, 6, 0, True, 0.8, 0.5, 0, -1000, 1, -1, bullet="fx_shockwave",
               shake=(0.3, 0.4), icon=ic(100050, 3)),
