@@ -103,7 +103,15 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     for (const char* kind : kActionKinds) EXPECT_TRUE(s["actions"][kind].is_number_integer()) << kind;
     EXPECT_EQ(s["actions"].size(), std::size(kActionKinds)) << s["actions"].dump();
     EXPECT_EQ(Actions(s, "patch_notes"), 1) << "the new account's patch notes were closed";
-    EXPECT_EQ(Actions(s, "continue"), 3) << "each battle was left by its Continue";
+    // A won battle is left by the doubled-loot ad (its reward leaves the battle), a lost one by
+    // its Continue.
+    int won = 0;
+    for (const eng::Json& b : s["battles"])
+        if (b["result"] == "won") {
+            ++won;
+            EXPECT_EQ(b.value("doubled", false), true) << "a win's loot was doubled by its ad";
+        }
+    EXPECT_EQ(Actions(s, "continue"), 3 - won) << "each lost battle was left by its Continue";
     // The first battle is started by the tutorial's first tip, the others by Fight.
     EXPECT_GE(Actions(s, "fight"), 2);
     int powerUps = 0, respawns = 0;
@@ -114,7 +122,7 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     EXPECT_GT(powerUps, 0);
     EXPECT_EQ(Actions(s, "wheel"), powerUps) << "every power-up was a tap on the wheel";
     EXPECT_GT(respawns, 0);
-    EXPECT_GE(Actions(s, "ad"), respawns) << "every hero brought back watched its ad";
+    EXPECT_GE(Actions(s, "ad"), respawns + won) << "every hero brought back and every doubled win watched its ad";
     EXPECT_GT(Actions(s, "trophy"), 0);
     if (Actions(s, "promote") == 0)
         EXPECT_EQ(account["heroes"][0]["items"].get<int>(), Actions(s, "trophy")) << "every trophy owned was bought on the screen";
