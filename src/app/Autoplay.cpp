@@ -548,13 +548,13 @@ private:
         return HeroUpgrades::PromoteCost(hero->HeroData->rank);
     }
 
-    // Whether the controlled hero's promotion waits for gems alone: its trophies are complete.
+    // Whether the gems fall short of the controlled hero's next promotion.
     static bool PromotionWantsGems() {
         const GameMaster* gm = GameMaster::gm.Get();
         const Hero* hero = gm ? gm->ControlledHero() : nullptr;
         const Account& account = Account::Instance();
         if (!hero || !hero->HeroData || !account.Data || hero->isFullQuality()) return false;
-        return HeroUpgrades::HasRequiredTrophies(*hero) && account.Data->gem < HeroUpgrades::PromoteCost(hero->HeroData->rank);
+        return account.Data->gem < HeroUpgrades::PromoteCost(hero->HeroData->rank);
     }
 
     static int HeroLevel() {
@@ -563,23 +563,26 @@ private:
         return hero && hero->HeroData ? hero->HeroData->level : 0;
     }
 
-    // A stage of the chapter before the one of `stage` (its chapter selector entry), 0 for none.
-    static int PreviousChapterStage(int stage) {
+    // A stage of the chapter `back` chapters before the one of `stage` (its chapter selector
+    // entry), or of the first chapter; 0 when `stage` is in the first chapter already.
+    static int EarlierChapterStage(int stage, int back) {
         const int c = ChapterOf(stage);
         if (c <= 1) return 0;
+        const int want = std::max(1, c - back);
         for (const auto& [id, g] : DataManager::Instance().Waves())
-            if (g.Chapter == c - 1) return id;
+            if (g.Chapter == want) return id;
         return 0;
     }
 
     // The stage autoplay wants next. As a player would: the first unplayed stage of the lowest
     // difficulty not yet finished (Elite and Epic as their tabs open), or else the last Normal
     // stage again; but
-    // - while the hero's promotion waits for gems alone, Elite, where the gems are, comes first:
-    //   its newest chapter, or after two defeats there in a row the Elite chapter before it (the
-    //   newest one is tried again once the hero has grown three levels);
-    // - after three defeats in a row the chapter before the chosen one is played again, for the
-    //   experience, gold and runes that get the hero past it.
+    // - while the gems fall short of the hero's next promotion, Elite, where the gems are, comes
+    //   first: its newest chapter, or after two defeats there in a row the Elite chapter before it
+    //   (the newest one is tried again once the hero has grown three levels);
+    // - after two defeats in a row the chapter before the chosen one is played again, for the
+    //   experience, gold and runes that get the hero past it, and one chapter further back for
+    //   every further defeat.
     StageChoice WantedStage() const {
         const Account& account = Account::Instance();
         const auto* p = account.Data ? account.Data->userStage.get() : nullptr;
@@ -598,10 +601,10 @@ private:
         if (choice.difficulty == 1 && normal > UIChapterSelector::kEliteAfter && waves.get(eliteFrontier) && PromotionWantsGems()) {
             const bool newestTooHard = eliteDefeats_ >= 2 && HeroLevel() < eliteDefeatLevel_ + 3;
             if (!newestTooHard) choice = {eliteFrontier, 2};
-            else if (const int before = PreviousChapterStage(eliteFrontier)) choice = {before, 2};
+            else if (const int before = EarlierChapterStage(eliteFrontier, 1)) choice = {before, 2};
         }
-        if (defeatsInRow_ >= 3)
-            if (const int before = PreviousChapterStage(choice.id)) choice.id = before;
+        if (defeatsInRow_ >= 2)
+            if (const int before = EarlierChapterStage(choice.id, defeatsInRow_ - 1)) choice.id = before;
         return choice;
     }
 
