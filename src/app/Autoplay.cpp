@@ -582,7 +582,8 @@ private:
     //   (the newest one is tried again once the hero has grown three levels);
     // - after two defeats in a row the chapter before the chosen one is played again, for the
     //   experience, gold and runes that get the hero past it, and one chapter further back for
-    //   every further defeat.
+    //   the next defeat; Elite or Epic that keeps beating the hero gives way to Normal after the
+    //   third.
     StageChoice WantedStage() const {
         const Account& account = Account::Instance();
         const auto* p = account.Data ? account.Data->userStage.get() : nullptr;
@@ -603,8 +604,17 @@ private:
             if (!newestTooHard) choice = {eliteFrontier, 2};
             else if (const int before = EarlierChapterStage(eliteFrontier, 1)) choice = {before, 2};
         }
-        if (defeatsInRow_ >= 2)
-            if (const int before = EarlierChapterStage(choice.id, defeatsInRow_ - 1)) choice.id = before;
+        if (defeatsInRow_ >= 2) {
+            int back = defeatsInRow_ - 1;
+            if (choice.difficulty != 1 && defeatsInRow_ >= 3) {
+                // Elite (or Epic) keeps beating the hero, even a chapter back: Normal, whose bosses drop
+                // the runes for stars.
+                choice = {StageProgress::ExistingAtOrBelow(StageProgress::Frontier(p, 1), 1, waves), 1};
+                back = defeatsInRow_ - 3;
+            }
+            // The chapter selector shows the newest three chapters without scrolling.
+            if (const int before = EarlierChapterStage(choice.id, std::min(back, 2)); before && back > 0) choice.id = before;
+        }
         return choice;
     }
 
