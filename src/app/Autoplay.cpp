@@ -270,7 +270,7 @@ private:
     // ---- the result screen ----
 
     void OnResultScreen() {
-        if (WatchAdToRespawn()) return;
+        if (WatchAdToRespawn() || WatchAdToDouble()) return;
         if ((resultWait_ -= kLookFrames) > 0) return;
         const Try t = TryTap(kContinue);
         if (t == Try::Wait) return;
@@ -279,12 +279,7 @@ private:
             return;
         }
         Count("continue");
-        pendingResult_ = false;
-        inBattle_ = false;
-        upgradesBought_ = 0;
-        killSub_.Reset();
-        exited_ = true;
-        settle_ = kSettleFrames;
+        LeftBattle();
     }
 
     // After the first defeat of a battle the rewarded ad is watched, once, to bring the hero back:
@@ -330,6 +325,65 @@ private:
         return true;
     }
 
+    // After a won battle the rewarded ad is watched, once, for the doubled loot: its reward leaves
+    // the battle by itself, as Continue would. True while this goes on.
+    bool WatchAdToDouble() {
+        if (lastResult_ != BattleResult::Won || doubleTried_) return false;
+        if (eng::World::FindObjectOfType<DesktopAdScreen>()) {
+            eng::GameObject* close = FindControl(kAdClose);
+            if (!close) {
+                NoteMissing(kAdClose, TapOutcome::NotFound);
+                Finish();
+            } else if (close->ActiveInHierarchy()) {
+                TryTap(kAdClose, close);
+            }
+            return true;
+        }
+        if (adPressed_ && !eng::World::FindObjectOfType<UIBattleResult>()) {
+            // The reward doubled the loot and left the battle.
+            doubleTried_ = true;
+            AutoplayState& st = State();
+            if (!st.battles.empty()) {
+                eng::Json& b = st.battles.back();
+                for (auto& [kind, amount] : b["rewards"].items()) amount = amount.get<std::int64_t>() * 2;
+                b["doubled"] = true;
+            }
+            LeftBattle();
+            return true;
+        }
+        eng::GameObject* ads = FindControl(kAds);
+        if (!ads) {
+            NoteMissing(kAds, TapOutcome::NotFound);
+            doubleTried_ = true;
+            return false;
+        }
+        if ((adWait_ += kLookFrames) > kAdPatienceFrames) {
+            doubleTried_ = true;  // no ad came: Continue
+            return false;
+        }
+        if (!adPressed_ && CheckTap(ads) == TapOutcome::Tapped && TryTap(kAds, ads) == Try::Tapped) {
+            adPressed_ = true;
+            Count("ad");
+        }
+        return true;
+    }
+
+    // The battle is over and its loot credited: back to the preparation screen.
+    void LeftBattle() {
+        const bool won = lastResult_ == BattleResult::Won;
+        defeatsInRow_ = won ? 0 : defeatsInRow_ + 1;
+        if (battleDifficulty_ == 2 && battleAtFrontier_) {
+            eliteDefeats_ = won ? 0 : eliteDefeats_ + 1;
+            if (!won) eliteDefeatLevel_ = HeroLevel();
+        }
+        pendingResult_ = false;
+        inBattle_ = false;
+        upgradesBought_ = 0;
+        killSub_.Reset();
+        exited_ = true;
+        settle_ = kSettleFrames;
+    }
+
     // ---- between battles ----
 
     void BetweenBattles(GameMaster& gm) {
@@ -371,8 +425,9 @@ private:
             // The question that follows a tap: the bread after Fight, the exchange after an offer.
             const Flow asked = flow_;
             const Account& account = Account::Instance();
-            if (asked == Flow::Fight && account.Data && account.Data->gem < GameMaster::kBreadGemPrice) {
-                // The gems do not pay for bread: no, and Fight again once some bread has come back.
+            if (asked == Flow::Fight && account.Data && account.Data->gem < GameMaster::kBreadGemPrice + GemsToKeep()) {
+                // Bread comes back by itself; gems are kept for the next promotion. So no, unless
+                // gems are left over, and Fight again once some bread has come back.
                 if (TryTap(kDialogCancel) != Try::Wait) {
                     flow_ = Flow::None;
                     wait_ = kBreadWaitFrames;
@@ -485,19 +540,82 @@ private:
         flow_ = Flow::None;
     }
 
-    // The stage autoplay wants next: the first unplayed stage of the lowest difficulty not yet
-    // finished (Elite and Epic as their tabs open), or else the last Normal stage again.
-    static StageChoice WantedStage() {
+    // The gems the controlled hero's next promotion costs (0 at full quality).
+    static std::int64_t GemsToKeep() {
+        const GameMaster* gm = GameMaster::gm.Get();
+        const Hero* hero = gm ? gm->ControlledHero() : nullptr;
+        if (!hero || !hero->HeroData || hero->isFullQuality()) return 0;
+        return HeroUpgrades::PromoteCost(hero->HeroData->rank);
+    }
+
+    // Whether the gems fall short of the controlled hero's next promotion.
+    static bool PromotionWantsGems() {
+        const GameMaster* gm = GameMaster::gm.Get();
+        const Hero* hero = gm ? gm->ControlledHero() : nullptr;
+        const Account& account = Account::Instance();
+        if (!hero || !hero->HeroData || !account.Data || hero->isFullQuality()) return false;
+        return account.Data->gem < HeroUpgrades::PromoteCost(hero->HeroData->rank);
+    }
+
+    static int HeroLevel() {
+        const GameMaster* gm = GameMaster::gm.Get();
+        const Hero* hero = gm ? gm->ControlledHero() : nullptr;
+        return hero && hero->HeroData ? hero->HeroData->level : 0;
+    }
+
+    // A stage of the chapter `back` chapters before the one of `stage` (its chapter selector
+    // entry), or of the first chapter; 0 when `stage` is in the first chapter already.
+    static int EarlierChapterStage(int stage, int back) {
+        const int c = ChapterOf(stage);
+        if (c <= 1) return 0;
+        const int want = std::max(1, c - back);
+        for (const auto& [id, g] : DataManager::Instance().Waves())
+            if (g.Chapter == want) return id;
+        return 0;
+    }
+
+    // The stage autoplay wants next. As a player would: the first unplayed stage of the lowest
+    // difficulty not yet finished (Elite and Epic as their tabs open), or else the last Normal
+    // stage again; but
+    // - while the gems fall short of the hero's next promotion, Elite, where the gems are, comes
+    //   first: its newest chapter, or after two defeats there in a row the Elite chapter before it
+    //   (the newest one is tried again once the hero has grown three levels);
+    // - after two defeats in a row the chapter before the chosen one is played again, for the
+    //   experience, gold and runes that get the hero past it, and one chapter further back for
+    //   the next defeat; Elite or Epic that keeps beating the hero gives way to Normal after the
+    //   third.
+    StageChoice WantedStage() const {
         const Account& account = Account::Instance();
         const auto* p = account.Data ? account.Data->userStage.get() : nullptr;
         const WaveTable& waves = DataManager::Instance().Waves();
         const int normal = StageProgress::Cleared(p, 1);
+        StageChoice choice{StageProgress::ExistingAtOrBelow(StageProgress::Frontier(p, 1), 1, waves), 1};
         for (int d = 1; d <= 3; ++d) {
             if ((d == 2 && normal <= UIChapterSelector::kEliteAfter) || (d == 3 && normal <= UIChapterSelector::kEpicAfter)) break;
             const int f = StageProgress::Frontier(p, d);
-            if (waves.get(f)) return {f, d};
+            if (waves.get(f)) {
+                choice = {f, d};
+                break;
+            }
         }
-        return {StageProgress::ExistingAtOrBelow(StageProgress::Frontier(p, 1), 1, waves), 1};
+        const int eliteFrontier = StageProgress::Frontier(p, 2);
+        if (choice.difficulty == 1 && normal > UIChapterSelector::kEliteAfter && waves.get(eliteFrontier) && PromotionWantsGems()) {
+            const bool newestTooHard = eliteDefeats_ >= 2 && HeroLevel() < eliteDefeatLevel_ + 3;
+            if (!newestTooHard) choice = {eliteFrontier, 2};
+            else if (const int before = EarlierChapterStage(eliteFrontier, 1)) choice = {before, 2};
+        }
+        if (defeatsInRow_ >= 2) {
+            int back = defeatsInRow_ - 1;
+            if (choice.difficulty != 1 && defeatsInRow_ >= 3) {
+                // Elite (or Epic) keeps beating the hero, even a chapter back: Normal, whose bosses drop
+                // the runes for stars.
+                choice = {StageProgress::ExistingAtOrBelow(StageProgress::Frontier(p, 1), 1, waves), 1};
+                back = defeatsInRow_ - 3;
+            }
+            // The chapter selector shows the newest three chapters without scrolling.
+            if (const int before = EarlierChapterStage(choice.id, std::min(back, 2)); before && back > 0) choice.id = before;
+        }
+        return choice;
     }
 
     // Between battles on the preparation screen: spend, choose the stage, fight.
@@ -595,7 +713,8 @@ private:
             if (lacking < 0 || need < lacking) lacking = need;
         }
         if (lacking < 0) return -1;
-        const std::int64_t reserve = (hero.isFullQuality() ? 0 : HeroUpgrades::PromoteCost(h.rank)) + GameMaster::kBreadGemPrice;
+        // Gold is never worth a promotion's gems: only what the next two promotions leave is spent.
+        const std::int64_t reserve = hero.isFullQuality() ? 0 : HeroUpgrades::PromoteCost(h.rank) + HeroUpgrades::PromoteCost(h.rank + 1);
         // The store's offers, in the order of its buttons, as their prices read on screen.
         for (int k = 0; k < static_cast<int>(Store::kOffers.size()); ++k) {
             const ExchangeOffer& o = Store::kOffers[static_cast<size_t>(k)];
@@ -625,6 +744,14 @@ private:
         powerUpsTaken_ = 0;
         respawns_ = 0;
         respawnTried_ = false;
+        doubleTried_ = false;
+        {
+            const Account& account = Account::Instance();
+            const auto* p = account.Data ? account.Data->userStage.get() : nullptr;
+            battleDifficulty_ = GameMaster::gm->BattleDifficulty();
+            const int stage = GameMaster::gm->BattleStage();
+            battleAtFrontier_ = ChapterOf(stage) == ChapterOf(StageProgress::Frontier(p, battleDifficulty_));
+        }
         startTime_ = eng::Time::time();
         killSub_ = GameMaster::gm->onKillRoleToggle.Subscribe([this](Role& r) {
             if (r.Side == RoleSide::Enemy) ++kills_;
@@ -663,7 +790,12 @@ private:
     int powerUpsTaken_ = 0;
     int upgradesBought_ = 0;  // before the battle that follows
     int respawns_ = 0;
-    bool respawnTried_ = false, adPressed_ = false;
+    bool respawnTried_ = false, doubleTried_ = false, adPressed_ = false;
+    int defeatsInRow_ = 0;        // battles lost one after the other
+    int battleDifficulty_ = 1;    // of the battle under way
+    bool battleAtFrontier_ = false;  // it plays the chapter of its difficulty's newest stage
+    int eliteDefeats_ = 0;        // battles lost in a row in the newest Elite chapter
+    int eliteDefeatLevel_ = 0;    // the hero's level at the last of them
     int adWait_ = 0;
     BattleResult lastResult_ = BattleResult::Won;
     std::int64_t lastMoney_ = -1;

@@ -74,7 +74,7 @@ void ApplyInterfaceScale() { eng::Canvas::SetInterfaceScale(InterfaceScalePercen
 bool IsFlash(const char* templateName) {
     const std::string_view n = templateName ? templateName : "";
     if (n.starts_with("fx_hit_")) return true;
-    for (std::string_view blast : {"fx_fire_explosion", "fx_frost_burst", "fx_ground_slam", "fx_shockwave", "fx_boss_bomb"})
+    for (std::string_view blast : {"fx_fire_explosion", "fx_boss_blast", "fx_frost_burst", "fx_ground_slam", "fx_shockwave", "fx_boss_bomb"})
         if (n == blast) return true;
     return false;
 }

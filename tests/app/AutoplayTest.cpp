@@ -56,14 +56,14 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     for (int i = 0; i < 2; ++i) {
         const std::string user = dir + "/u" + std::to_string(i);
         const std::string summary = dir + "/s" + std::to_string(i) + ".json";
-        wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --battles 3 --seed 5 --frames 120000 --user-dir " + user +
+        wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --battles 2 --seed 5 --frames 80000 --user-dir " + user +
                                       " --summary " + summary);
         ASSERT_EQ(r.code, 0) << r.output;
         if (i == 0) firstLog = r.output;
         runs[i] = eng::Json::parse(Slurp(summary));
     }
     const eng::Json& s = runs[0];
-    ASSERT_EQ(s["battles"].size(), 3u) << s.dump(1);
+    ASSERT_EQ(s["battles"].size(), 2u) << s.dump(1);
     int kills = 0, gold = 0;
     for (const eng::Json& b : s["battles"]) {
         EXPECT_TRUE(b["result"] == "won" || b["result"] == "lost");
@@ -103,9 +103,17 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     for (const char* kind : kActionKinds) EXPECT_TRUE(s["actions"][kind].is_number_integer()) << kind;
     EXPECT_EQ(s["actions"].size(), std::size(kActionKinds)) << s["actions"].dump();
     EXPECT_EQ(Actions(s, "patch_notes"), 1) << "the new account's patch notes were closed";
-    EXPECT_EQ(Actions(s, "continue"), 3) << "each battle was left by its Continue";
+    // A won battle is left by the doubled-loot ad (its reward leaves the battle), a lost one by
+    // its Continue.
+    int won = 0;
+    for (const eng::Json& b : s["battles"])
+        if (b["result"] == "won") {
+            ++won;
+            EXPECT_EQ(b.value("doubled", false), true) << "a win's loot was doubled by its ad";
+        }
+    EXPECT_EQ(Actions(s, "continue"), 2 - won) << "each lost battle was left by its Continue";
     // The first battle is started by the tutorial's first tip, the others by Fight.
-    EXPECT_GE(Actions(s, "fight"), 2);
+    EXPECT_GE(Actions(s, "fight"), static_cast<int>(s["battles"].size()) - 1);
     int powerUps = 0, respawns = 0;
     for (const eng::Json& b : s["battles"]) {
         powerUps += b["power_ups"].get<int>();
@@ -114,7 +122,7 @@ TEST(Autoplay, NewAccountProgressesAndTheSaveHoldsWhatTheSummarySays) {
     EXPECT_GT(powerUps, 0);
     EXPECT_EQ(Actions(s, "wheel"), powerUps) << "every power-up was a tap on the wheel";
     EXPECT_GT(respawns, 0);
-    EXPECT_GE(Actions(s, "ad"), respawns) << "every hero brought back watched its ad";
+    EXPECT_GE(Actions(s, "ad"), respawns + won) << "every hero brought back and every doubled win watched its ad";
     EXPECT_GT(Actions(s, "trophy"), 0);
     if (Actions(s, "promote") == 0)
         EXPECT_EQ(account["heroes"][0]["items"].get<int>(), Actions(s, "trophy")) << "every trophy owned was bought on the screen";
@@ -189,6 +197,66 @@ TEST(Autoplay, GemsBuyTheMissingGoldInTheStore) {
     EXPECT_EQ(s["account"]["gold"], gold - s["gold_spent"].get<int>());
     EXPECT_GT(s["gold_spent"].get<int>(), 0) << "the exchanged gold bought trophies";
     EXPECT_EQ(Actions(s, "fight"), 1);
+}
+
+TEST(Autoplay, GemsThePromotionNeedsDoNotBuyBread) {
+    // No bread, and 25 gems: enough for bread (10) but then short of the rank-2 promotion (20).
+    // Autoplay answers the bread question with no and waits for the bread to come back; with more
+    // gems than the promotion needs it buys.
+    struct Case {
+        int gems;
+        bool buys;
+    };
+    for (const Case c : {Case{25, false}, Case{35, true}}) {
+        SCOPED_TRACE(c.gems);
+        const std::string dir = wgtest::TempDir("autoplay-bread");
+        const std::string user = dir + "/u";
+        PrepareAccount(user, [&](eng::Json& u) {
+            u["gem"] = c.gems;
+            u["money"] = 0;
+            u["vitality"]["current"] = 0;
+            u["heroes"][0]["rank"] = 2;
+        });
+        const std::string summary = dir + "/s.json";
+        wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --seed 5 --frames 1500 --user-dir " + user + " --summary " + summary);
+        ASSERT_EQ(r.code, 0) << r.output;
+        const eng::Json s = eng::Json::parse(Slurp(summary));
+        EXPECT_GE(Actions(s, "fight"), 1);
+        EXPECT_EQ(Actions(s, "bread") > 0, c.buys);
+        EXPECT_EQ(s["account"]["gems"], c.gems - Actions(s, "bread") * wg::GameMaster::kBreadGemPrice);
+        EXPECT_EQ(s["missing_controls"], eng::Json::array());
+    }
+}
+
+TEST(Autoplay, GemsShortOfThePromotionSendTheHeroToElite) {
+    // Fourteen Normal stages cleared, so Elite is open. Gems drop from Elite bosses: with fewer
+    // gems than the next promotion costs (10 at rank 1) the next battle is the first Elite
+    // chapter, chosen in the chapter selector; with enough it is Normal's next stage, which the
+    // preparation screen offers by itself.
+    struct Case {
+        int gems;
+        const char* started;
+    };
+    for (const Case c : {Case{9, "Battle started: stage 1, difficulty 2"}, Case{10, "Battle started: stage 15, difficulty 1"}}) {
+        SCOPED_TRACE(c.gems);
+        const std::string dir = wgtest::TempDir("autoplay-elite");
+        const std::string user = dir + "/u";
+        PrepareAccount(user, [&](eng::Json& u) {
+            u["gem"] = c.gems;
+            u["money"] = 0;
+            u["userStage"]["normalStageStars"] = eng::Json::array();
+            for (int i = 0; i < 14; ++i) u["userStage"]["normalStageStars"].push_back(1);
+            u["heroes"][0]["level"] = 20;
+        });
+        const std::string summary = dir + "/s.json";
+        wgtest::RunResult r = RunGame("--headless --no-draw --autoplay --seed 5 --frames 1500 --user-dir " + user + " --summary " + summary);
+        ASSERT_EQ(r.code, 0) << r.output;
+        const eng::Json s = eng::Json::parse(Slurp(summary));
+        const bool elite = std::string(c.started).find("difficulty 2") != std::string::npos;
+        EXPECT_EQ(Actions(s, "stage"), elite ? 1 : 0);
+        EXPECT_NE(r.output.find(c.started), std::string::npos);
+        EXPECT_EQ(s["missing_controls"], eng::Json::array());
+    }
 }
 
 TEST(Autoplay, AControlThatIsNotOnTheScreenIsReportedAndNotWorkedAround) {

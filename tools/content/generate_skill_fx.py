@@ -252,11 +252,15 @@ def main():
     grenade("fx_fire_bomb", bomb, 40, {"hitPrefab": "fx_fire_explosion", "speed": 8, "arc": True},
             streak=("#ffb347", 0.12, 0.3))
     grenade("fx_boss_bomb", bomb.replace("#3a3046", "#5a1f24"), 40,
-            {"hitPrefab": "fx_fire_explosion", "speed": 7, "arc": True}, streak=("#ff7a3d", 0.14, 0.3))
+            {"hitPrefab": "fx_boss_blast", "speed": 7, "arc": True}, streak=("#ff7a3d", 0.14, 0.3))
 
     # Explosions and bursts: the second initialiser returns them.
     area("fx_fire_explosion", star_burst(70, "#ff8a3d", 9) + "\n" + orb_art(34, "#ffe08a", "#ff6b2d"), 150, 150,
          {"damageRate": 0, "effects": [SLEEP], "effectsValues": [1.5]}, ((2.2, 1.2),), clip_len=0.5, grow=1.2)
+    # The summoner's blast only dazes: its bombs come every two seconds, and a sleep as long as the
+    # fire bomb's would hold a hero asleep for good.
+    area("fx_boss_blast", star_burst(70, "#ff6b3d", 9) + "\n" + orb_art(34, "#ffc48a", "#d8452d"), 150, 150,
+         {"damageRate": 0, "effects": [SLEEP], "effectsValues": [0.3]}, ((2.2, 1.2),), clip_len=0.5, grow=1.2)
     area("fx_frost_burst", star_burst(50, "#bfefff", 6) + "\n" + orb_art(22, "#e8fbff", "#7fd4f5"), 110, 110,
          {"damageRate": 0, "effects": [FREEZE], "effectsValues": [1.0]}, ((1.6, 1.0),), clip_len=0.5)
 
@@ -292,8 +296,9 @@ def main():
     # Summon circles: the animation calls SummonUnit, the timer returns them after the last call.
     summon("fx_summon_circle", {"ids": [111], "diminishment": 0.5, "unspawnTime": 15, "scaleUnit": 0.7},
            [(0.3, 1), (0.6, 2)], 1.0, "#b061ff")
-    # Enemy summons make exactly one unit and keep it (it counts as an enemy until killed).
-    summon("fx_enemy_summon", {"ids": [111], "diminishment": 1, "unspawnTime": 0, "scaleUnit": 0.7},
+    # Enemy summons make exactly one unit and keep it (it counts as an enemy until killed); at half
+    # strength, since a summoner keeps calling them in for as long as it lives.
+    summon("fx_enemy_summon", {"ids": [111], "diminishment": 0.5, "unspawnTime": 0, "scaleUnit": 0.7},
            [(0.4, 1)], 0.8, "#4caf50")
 
 

@@ -40,17 +40,23 @@ ENEMIES = [
     (111, "KEY.900111", "KEY.968", 1, "M111", 6, 3, 2, 110, 9, 0, 2, 1, 400, 0.30),
     (112, "KEY.900112", "KEY.969", 3, "M112", 3, 6, 2, 90, 8, 0, 1, 1, 400, 0.30),
     (113, "KEY.900113", "KEY.968", 1, "M113", 12, 4, 3, 330, 15, 0, 5, 3, 800, 0.45),
-    (26, "KEY.900026", "KEY.970", 2, "M026", 4, 4, 12, 300, 8, 15, 3, 5, 800, 0.45),
+    (26, "KEY.900026", "KEY.970", 2, "M026", 4, 4, 8, 300, 8, 15, 3, 5, 800, 0.45),
     (100024, "KEY.900024", "KEY.969", 3, "M100024", 4, 12, 4, 300, 14, 0, 3, 3, 800, 0.45),
 ]
 NAMES = {46: "Warden", 33: "Ranger", 35: "Sage", 100050: "Vanguard", 105: "Hexling", 111: "Brute",
          112: "Skulker", 113: "Ironhide", 26: "Broodcaller", 100024: "Stalker"}
 
 
+# Intelligence turns into ability power 2.4 to 1, strength and agility into attack about 1 to 1:
+# a caster enemy grows its intelligence that much slower, so that its spells keep pace with the
+# blows of the others instead of outgrowing them.
+INT_TO_AP = 2.4
+
+
 def role_record(rid, key, htype, main, model, s, a, i, hp, ad, ap, armor, mr, mp, growth, is_hero):
     gs, ga, gi = growth if is_hero else (growth if main == 1 else growth / 3,
                                          growth if main == 3 else growth / 3,
-                                         growth if main == 2 else growth / 3)
+                                         growth / INT_TO_AP if main == 2 else growth / 3)
     return {
         "ID": rid, "Name": NAMES[rid], "DisplayName": key, "RoleType": "Hero" if is_hero else "Monster",
         "MainAttrib": main, "HeroType": htype, "Model": model, "Enable": True,
@@ -225,7 +231,8 @@ def role_skills():
     S[111] = [skill(0, "Attack", True, True, 0.6, 1.2, 1.0, 1.1, 0, True, 0.35, 0.3, 0, 100, 1, -1, hit="fx_hit_blunt")]
     S[112] = [skill(0, "Attack", True, True, 0.5, 1.5, 1.0, 6, 0, True, 0.4, 0.25, 0, 100, 1, -1,
                     bullet="fx_enemy_arrow", hit="fx_hit_arrow", speed=10)]
-    S[105] = [skill(0, "Attack", True, True, 0.6, 1.8, 1.0, 5, 0, True, 0.4, 0.3, 0, 100, 2, -1,
+    # The casters' spells land in full on a hero, whose magic resistance stays low: they hit softer.
+    S[105] = [skill(0, "Attack", True, True, 0.6, 1.8, 0.7, 5, 0, True, 0.4, 0.3, 0, 100, 2, -1,
                     bullet="fx_enemy_bolt", hit="fx_hit_magic", speed=8)]
     S[113] = [
         skill(0, "Attack", True, True, 0.7, 1.4, 1.0, 1.3, 0, True, 0.45, 0.35, 0, 100, 1, -1, hit="fx_hit_blunt"),
@@ -233,8 +240,8 @@ def role_skills():
               effects=[0], values=[0.5], shake=(0.2, 0.3)),
     ]
     S[26] = [
-        skill(0, "Attack", True, True, 0.7, 2.0, 1.0, 5, 0, True, 0.6, 0.4, 0, 100, 2, -1, bullet="fx_boss_bomb", speed=7),
-        skill(1, "Skill1", True, True, 1.0, 15, 0, 3, 0, True, 1, 0.5, 0, -400, 2, -1, bullet="fx_enemy_summon"),
+        skill(0, "Attack", True, True, 0.7, 2.0, 0.7, 5, 0, True, 0.6, 0.4, 0, 100, 2, -1, bullet="fx_boss_bomb", speed=7),
+        skill(1, "Skill1", True, True, 1.0, 18, 0, 3, 0, True, 1, 0.5, 0, -400, 2, -1, bullet="fx_enemy_summon"),
     ]
     S[100024] = [
         skill(0, "Attack", True, True, 0.5, 1.4, 1.0, 6, 0, True, 0.4, 0.25, 0, 100, 1, -1, bullet="fx_enemy_arrow",
@@ -268,10 +275,13 @@ def monster_level(g, difficulty):
     # Chapter 1 Normal starts at level 1; the last Epic stage reaches about level 75. Normal climbs
     # more gently: a new account on Normal earns no gems, so its hero grows by levels and stars
     # alone and walled in chapters 4 and 5 when Normal rose as steeply as Elite.
+    # Elite and Epic keep Normal's climb a few levels higher: their rounds are tougher anyway (more
+    # health and damage, three stars, a boss in every round), and Elite is where the gems are, so an
+    # Elite chapter has to be winnable by a hero stuck a chapter or two further on in Normal.
+    normal = 1 + round((g - 1) * 1.3)
     if difficulty == 1:
-        return min(75, 1 + round((g - 1) * 1.3))
-    base = 1 + round((g - 1) * 1.55)
-    return min(75, base + {2: 4, 3: 8}[difficulty])
+        return min(75, normal)
+    return min(75, normal + {2: 2, 3: 6}[difficulty])
 
 
 def level_record(lid, g, difficulty, key, name_key, desc_key, cost):
@@ -294,7 +304,15 @@ def rounds_for(lid, g, difficulty, rounds):
     out = {}
     for r in range(1, rounds + 1):
         last = r == rounds
-        count = 2 if (g <= 2 and difficulty == 1) else 3
+        # Elite bosses drop the gems that promotions cost: Elite's last two rounds end with one.
+        boss_round = last or (difficulty == 2 and r == rounds - 1)
+        # Four grunts a round from chapter 2 on: a stage replayed far behind the player's progress
+        # has the shortest pauses and still lasts half a minute. Chapter 1 in Normal, where every
+        # hero starts at level 1, keeps three (two in its first two stages).
+        if difficulty == 1 and c == 1:
+            count = 2 if g <= 2 else 3
+        else:
+            count = 4
         slots = [GRUNTS[(g + r + k) % 3] for k in range(count)]
         # The first chapter in Normal is where a new player learns the game: its bosses are tough
         # but not tougher than the hero a new account starts with.
@@ -302,13 +320,13 @@ def rounds_for(lid, g, difficulty, rounds):
         rec = {"BackgroundPic": "Backgrounds/bg_%d" % c, "BossDPSPct": 100, "BossHPPct": boss_hp, "BossPosition": [],
                "BOSSSIZEPct": 0, "MonsterDPSPct": pct, "MonsterHPPct": pct, "LevelID": lid, "RoundID": r,
                "LevelDifficulty": difficulty}
-        if last:
+        if boss_round:
             # The very first stage ends with the brute, which fights up close like the hero.
-            slots.append(BOSSES[0] if g == 1 else BOSSES[g % 3])
+            slots.append(BOSSES[0] if g == 1 else BOSSES[(g + rounds - r) % 3])
             rec["BossPosition"] = [len(slots)]
         for n in range(1, 6):
             if n <= len(slots):
-                boss = last and n == len(slots)
+                boss = boss_round and n == len(slots)
                 rec["Monster%dID" % n] = slots[n - 1]
                 rec["Level%d" % n] = lvl
                 rec["Stars%d" % n] = stars
@@ -341,7 +359,9 @@ def campaign():
             levels[str(g)] = level_record(g, g, 1, True, name_key, desc_key, cost)
             combat[str(g)] = rounds_for(g, g, 1, 2)
             levels[str(10000 + g)] = level_record(10000 + g, g, 2, True, name_key, desc_key, cost)
-            combat[str(10000 + g)] = rounds_for(10000 + g, g, 2, 2)
+            # Three rounds: Elite is replayed for its gems with the shortest pauses, and two rounds
+            # would be over in under half a minute.
+            combat[str(10000 + g)] = rounds_for(10000 + g, g, 2, 3)
             if epic:
                 levels[str(epic)] = level_record(epic, g, 3, True, name_key, desc_key, cost)
                 combat[str(epic)] = rounds_for(epic, g, 3, 3)
