@@ -114,8 +114,8 @@ TEST(ShippedContent, RecordCountsOfTheContentPlan) {
     EXPECT_EQ(inner(c.levelMaps), 44u);
     EXPECT_EQ(c.levels.size(), 89u);
     EXPECT_EQ(c.combat.size(), 89u);
-    // Two rounds per Normal level, three per Elite and Epic level.
-    EXPECT_EQ(inner(c.combat), 44u * 2 + 43u * 3 + 2u * 3);
+    // Two rounds per Normal level, four per Elite level and three per Epic level.
+    EXPECT_EQ(inner(c.combat), 44u * 2 + 43u * 4 + 2u * 3);
     EXPECT_EQ(inner(c.roleGears), 84u);
     EXPECT_EQ(inner(c.qualities), 210u);
     EXPECT_EQ(c.roleConfigs.size(), 70u);

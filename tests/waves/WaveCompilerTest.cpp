@@ -560,7 +560,7 @@ TEST(WaveCompilerContent, ShippedTablesCompileTo43StagesWithMatchingCounts) {
         EXPECT_LE(g.ExpReward, 60);
     }
     EXPECT_EQ(c.monstersMade, total);
-    EXPECT_EQ(c.groups.at(2).Waves.size(), 2u + 2u + 3u) << "group 2 holds the waves of entries 2 and 3";
+    EXPECT_EQ(c.groups.at(2).Waves.size(), 2u + 2u + 4u) << "group 2 holds the waves of entries 2 and 3";
     EXPECT_EQ(c.groups.at(42).Stage, 1);
     EXPECT_EQ(c.groups.at(43).Stage, 2);
 }

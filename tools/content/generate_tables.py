@@ -306,13 +306,14 @@ def rounds_for(lid, g, difficulty, rounds):
         last = r == rounds
         # Elite bosses drop the gems that promotions cost: Elite's last two rounds end with one.
         boss_round = last or (difficulty == 2 and r == rounds - 1)
-        # Four grunts a round from chapter 2 on: a stage replayed far behind the player's progress
-        # has the shortest pauses and still lasts half a minute. Chapter 1 in Normal, where every
-        # hero starts at level 1, keeps three (two in its first two stages).
+        # Four grunts a round from chapter 2 on, and five in a round without a boss: a stage
+        # replayed far behind the player's progress has the shortest pauses and still lasts half a
+        # minute. Chapter 1 in Normal, where every hero starts at level 1, keeps three (two in its
+        # first two stages).
         if difficulty == 1 and c == 1:
             count = 2 if g <= 2 else 3
         else:
-            count = 4
+            count = 4 if boss_round else 5
         slots = [GRUNTS[(g + r + k) % 3] for k in range(count)]
         # The first chapter in Normal is where a new player learns the game: its bosses are tough
         # but not tougher than the hero a new account starts with.
@@ -359,9 +360,9 @@ def campaign():
             levels[str(g)] = level_record(g, g, 1, True, name_key, desc_key, cost)
             combat[str(g)] = rounds_for(g, g, 1, 2)
             levels[str(10000 + g)] = level_record(10000 + g, g, 2, True, name_key, desc_key, cost)
-            # Three rounds: Elite is replayed for its gems with the shortest pauses, and two rounds
-            # would be over in under half a minute.
-            combat[str(10000 + g)] = rounds_for(10000 + g, g, 2, 3)
+            # Four rounds: Elite is replayed for its gems with the shortest pauses, by a hero
+            # grown well past it, and fewer rounds would be over in under half a minute.
+            combat[str(10000 + g)] = rounds_for(10000 + g, g, 2, 4)
             if epic:
                 levels[str(epic)] = level_record(epic, g, 3, True, name_key, desc_key, cost)
                 combat[str(epic)] = rounds_for(epic, g, 3, 3)
