@@ -282,23 +282,26 @@ private:
         LeftBattle();
     }
 
+    // While an ad is shown, taps its close button once the countdown has run; true while one is.
+    bool CloseOpenAd() {
+        if (!eng::World::FindObjectOfType<DesktopAdScreen>()) return false;
+        eng::GameObject* close = FindControl(kAdClose);
+        if (!close) {
+            // The ad holds the game still: without its close nothing can go on.
+            NoteMissing(kAdClose, TapOutcome::NotFound);
+            Finish();
+        } else if (close->ActiveInHierarchy()) {
+            TryTap(kAdClose, close);
+        }
+        return true;
+    }
+
     // After the first defeat of a battle the rewarded ad is watched, once, to bring the hero back:
     // the ad button is tapped as soon as its ad has loaded, and the ad closed when it allows.
     // True while this goes on.
     bool WatchAdToRespawn() {
         if (lastResult_ != BattleResult::Lose || respawnTried_) return false;
-        if (eng::World::FindObjectOfType<DesktopAdScreen>()) {
-            // Its close button shows once the countdown has run.
-            eng::GameObject* close = FindControl(kAdClose);
-            if (!close) {
-                // The ad holds the game still: without its close nothing can go on.
-                NoteMissing(kAdClose, TapOutcome::NotFound);
-                Finish();
-            } else if (close->ActiveInHierarchy()) {
-                TryTap(kAdClose, close);
-            }
-            return true;
-        }
+        if (CloseOpenAd()) return true;
         if (!eng::World::FindObjectOfType<UIBattleResult>()) {
             // The result screen went away: the reward brought the hero back.
             respawnTried_ = true;
@@ -329,16 +332,7 @@ private:
     // the battle by itself, as Continue would. True while this goes on.
     bool WatchAdToDouble() {
         if (lastResult_ != BattleResult::Won || doubleTried_) return false;
-        if (eng::World::FindObjectOfType<DesktopAdScreen>()) {
-            eng::GameObject* close = FindControl(kAdClose);
-            if (!close) {
-                NoteMissing(kAdClose, TapOutcome::NotFound);
-                Finish();
-            } else if (close->ActiveInHierarchy()) {
-                TryTap(kAdClose, close);
-            }
-            return true;
-        }
+        if (CloseOpenAd()) return true;
         if (adPressed_ && !eng::World::FindObjectOfType<UIBattleResult>()) {
             // The reward doubled the loot and left the battle.
             doubleTried_ = true;

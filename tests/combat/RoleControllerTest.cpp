@@ -121,6 +121,32 @@ protected:
         c->role()->skills.push_back(skill);
         return *skill;
     }
+    // The table row of a plain melee swing that reaches `distance`.
+    static SkillData MeleeSwing(float distance) {
+        SkillData d;
+        d.SkillName = "Attack";
+        d.AutoUse = true;
+        d.Interruptable = true;
+        d.CastTime = 0.4f;
+        d.Cooldown = 0.5f;
+        d.Damage = 1;
+        d.Distance = distance;
+        d.StopWhenUse = true;
+        d.Radius = 0.35f;
+        d.Delay = 0.1f;
+        d.Type = InjuryType::AttackDamage;
+        d.TargetSide = RoleSide::Enemy;
+        return d;
+    }
+    // A skill made from its table row, as the unit's next skill.
+    static std::shared_ptr<Skill> Equip(RoleController* c, const SkillData& d) {
+        auto skill = std::make_shared<Skill>();
+        skill->owner = eng::Ref<Role>(c->role());
+        skill->ownerController = c;
+        skill->Init(d);
+        c->role()->skills.push_back(skill);
+        return skill;
+    }
     static eng::Vec2 Pos(RoleController* c) { return c->transform().Position().xy(); }
     static eng::Vec2 Velocity(RoleController* c) { return c->roleRB->Velocity(); }
 
@@ -330,24 +356,7 @@ TEST_F(ControllerTest, AUnitRightBelowOrAboveItsTargetStepsAsideAndStrikes) {
         RoleController* t = Unit("T", {0, k.above}, RoleSide::Enemy, false);
         RoleController* u = Unit("U", {k.x, 0}, RoleSide::Player, true);
         t->Size = u->Size = k.grow;
-        auto attack = std::make_shared<Skill>();
-        attack->owner = eng::Ref<Role>(u->role());
-        attack->ownerController = u;
-        SkillData d;
-        d.SkillName = "Attack";
-        d.AutoUse = true;
-        d.Interruptable = true;
-        d.CastTime = 0.4f;
-        d.Cooldown = 0.5f;
-        d.Damage = 1;
-        d.Distance = 1.3f;
-        d.StopWhenUse = true;
-        d.Radius = 0.35f;
-        d.Delay = 0.1f;
-        d.Type = InjuryType::AttackDamage;
-        d.TargetSide = RoleSide::Enemy;
-        attack->Init(d);
-        RoleOf(u).skills.push_back(attack);
+        std::shared_ptr<Skill> attack = Equip(u, MeleeSwing(1.3f));
         RoleOf(u).Attributes.SetAttackDamage(10);
         Frames(3);
         EXPECT_LT(Pos(u).x, k.x - 0.05f) << "steps aside, away from the target's middle";
@@ -411,24 +420,7 @@ TEST_F(ControllerTest, AMeleeUnitLevelWithABigTargetJustOutOfItsSweepClosesIn) {
     t->roleCollider->SetOffset({0, 0.5f});
     u->roleCollider->SetOffset({0, 0.5f});
     t->Size = 1;  // twice as big: a foot of radius 0.5
-    auto attack = std::make_shared<Skill>();
-    attack->owner = eng::Ref<Role>(u->role());
-    attack->ownerController = u;
-    SkillData d;
-    d.SkillName = "Attack";
-    d.AutoUse = true;
-    d.Interruptable = true;
-    d.CastTime = 0.4f;
-    d.Cooldown = 0.5f;
-    d.Damage = 1;
-    d.Distance = 1.2f;
-    d.StopWhenUse = true;
-    d.Radius = 0.35f;
-    d.Delay = 0.1f;
-    d.Type = InjuryType::AttackDamage;
-    d.TargetSide = RoleSide::Enemy;
-    attack->Init(d);
-    RoleOf(u).skills.push_back(attack);
+    std::shared_ptr<Skill> attack = Equip(u, MeleeSwing(1.2f));
     RoleOf(u).Attributes.SetAttackDamage(10);
     Frames(2);
     ASSERT_FALSE(attack->CanHit()) << "in reach, yet the sweep misses";
