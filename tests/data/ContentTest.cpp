@@ -114,8 +114,9 @@ TEST(ShippedContent, RecordCountsOfTheContentPlan) {
     EXPECT_EQ(inner(c.levelMaps), 44u);
     EXPECT_EQ(c.levels.size(), 89u);
     EXPECT_EQ(c.combat.size(), 89u);
-    // Two rounds per Normal level, four per Elite level and three per Epic level.
-    EXPECT_EQ(inner(c.combat), 44u * 2 + 43u * 4 + 2u * 3);
+    // Normal levels have two rounds in chapter 1 (its seven stages and the entry before stage 2)
+    // and three after it; Elite levels four, Epic levels three.
+    EXPECT_EQ(inner(c.combat), 8u * 2 + 36u * 3 + 43u * 4 + 2u * 3);
     EXPECT_EQ(inner(c.roleGears), 84u);
     EXPECT_EQ(inner(c.qualities), 210u);
     EXPECT_EQ(c.roleConfigs.size(), 70u);

@@ -358,7 +358,9 @@ def campaign():
             epic = 20000 + g if g >= 42 else 0
             entries[str(n)] = {"id": g, "eid": 10000 + g, "guildInstanceId": epic}
             levels[str(g)] = level_record(g, g, 1, True, name_key, desc_key, cost)
-            combat[str(g)] = rounds_for(g, g, 1, 2)
+            # Normal has two rounds in chapter 1, where every hero starts at level 1, and three
+            # after it, so that a chapter replayed after a defeat still takes half a minute a stage.
+            combat[str(g)] = rounds_for(g, g, 1, 2 if c == 1 else 3)
             levels[str(10000 + g)] = level_record(10000 + g, g, 2, True, name_key, desc_key, cost)
             # Four rounds: Elite is replayed for its gems with the shortest pauses, by a hero
             # grown well past it, and fewer rounds would be over in under half a minute.
