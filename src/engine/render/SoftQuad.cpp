@@ -18,12 +18,13 @@ constexpr int64_t kOne = int64_t{1} << kShift;
 inline uint32_t Div255(uint32_t v) { return v / 255; }
 
 // Writes one sampled colour (straight alpha) over the target pixel with the quad's modulation.
+template <Blend kBlend>
 inline void Put(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a, const Quad& q) {
     if (q.r != 255) r = Div255(r * q.r);
     if (q.g != 255) g = Div255(g * q.g);
     if (q.b != 255) b = Div255(b * q.b);
     if (q.a != 255) a = Div255(a * q.a);
-    if (q.blend == Blend::None) {
+    if constexpr (kBlend == Blend::None) {
         dst = a << 24 | r << 16 | g << 8 | b;
         return;
     }
@@ -34,7 +35,7 @@ inline void Put(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a, c
         b = Div255(b * a);
     }
     uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
-    if (q.blend == Blend::Add) {
+    if constexpr (kBlend == Blend::Add) {
         dr = std::min<uint32_t>(255, dr + r);
         dg = std::min<uint32_t>(255, dg + g);
         db = std::min<uint32_t>(255, db + b);
@@ -49,19 +50,17 @@ inline void Put(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a, c
 }
 
 // The four texels around a point mixed by its fractions (0..255 of a texel) across and down;
-// bytes R, G, B, A from the lowest.
-inline uint32_t Bilinear(const uint8_t* p00, const uint8_t* p01, const uint8_t* p10, const uint8_t* p11, uint32_t fx,
-                         uint32_t fy) {
+// `top` and `bottom` hold the left and right texels of the two rows, bytes R, G, B, A from the
+// lowest.
+inline uint32_t Bilinear(uint64_t top, uint64_t bottom, uint32_t fx, uint32_t fy) {
 #if defined(__SSE2__)
-    uint32_t t[4];
-    std::memcpy(&t[0], p00, 4), std::memcpy(&t[1], p01, 4), std::memcpy(&t[2], p10, 4), std::memcpy(&t[3], p11, 4);
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t[1]), static_cast<int>(t[0])), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, static_cast<int>(t[3]), static_cast<int>(t[2])), zero);
+    const __m128i t = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(top)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(bottom)), zero);
     // Down first: both columns at once, within 16 bits (at most 255 * 256), halved for the signed
     // multiply-add across.
-    __m128i v = _mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                              _mm_mullo_epi16(bottom, _mm_set1_epi16(static_cast<short>(fy))));
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                              _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy))));
     v = _mm_srli_epi16(v, 1);
     const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
     const __m128i across = _mm_set1_epi32(static_cast<int>(fx << 16 | (256 - fx)));
@@ -72,11 +71,115 @@ inline uint32_t Bilinear(const uint8_t* p00, const uint8_t* p01, const uint8_t* 
 #else
     const uint32_t w00 = (256 - fx) * (256 - fy), w01 = fx * (256 - fy), w10 = (256 - fx) * fy, w11 = fx * fy;
     uint32_t out = 0;
-    for (int k = 0; k < 4; ++k)
-        out |= ((p00[k] * w00 + p01[k] * w01 + p10[k] * w10 + p11[k] * w11 + 32768) >> 16) << (8 * k);
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t c00 = top >> (8 * k) & 0xff, c01 = top >> (32 + 8 * k) & 0xff;
+        const uint32_t c10 = bottom >> (8 * k) & 0xff, c11 = bottom >> (32 + 8 * k) & 0xff;
+        out |= ((c00 * w00 + c01 * w01 + c10 * w10 + c11 * w11 + 32768) >> 16) << (8 * k);
+    }
     return out;
 #endif
 }
+
+inline uint64_t Pair(const uint8_t* left, const uint8_t* right) {
+    uint32_t a, b;
+    std::memcpy(&a, left, 4), std::memcpy(&b, right, 4);
+    return uint64_t{b} << 32 | a;
+}
+
+// floor(a / b) for b > 0.
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// The steps k in [lo, hi) where start + k * step lies in [min, max), narrowed in place.
+inline void Within(int64_t start, int64_t step, int64_t min, int64_t max, int64_t& lo, int64_t& hi) {
+    if (step == 0) {
+        if (start < min || start >= max) hi = lo;
+        return;
+    }
+    int64_t first, end;
+    if (step > 0) {
+        first = -FloorDiv(start - min, step);  // ceil((min - start) / step)
+        end = -FloorDiv(start - max, step);    // ceil((max - start) / step)
+    } else {
+        first = FloorDiv(start - max, -step) + 1;
+        end = FloorDiv(start - min, -step) + 1;
+    }
+    lo = std::max(lo, first), hi = std::min(hi, end);
+    if (hi < lo) hi = lo;
+}
+
+// What one row needs: the source rectangle, the image and the quad.
+struct Span {
+    const Image* img;
+    const Quad* q;
+    int sx0, sy0, sx1, sy1;
+};
+
+// One pixel anywhere in the quad: the texels clamped to the source rectangle.
+template <Blend kBlend, bool kPlain>
+inline bool PixelClamped(const Span& s, int64_t u, int64_t v, uint32_t& dst) {
+    const int64_t su = u - kOne / 2, sv = v - kOne / 2;
+    int tx0 = static_cast<int>(su >> kShift), ty0 = static_cast<int>(sv >> kShift);
+    const uint32_t fx = static_cast<uint32_t>(su >> 8) & 0xff, fy = static_cast<uint32_t>(sv >> 8) & 0xff;
+    int tx1 = std::min(tx0 + 1, s.sx1 - 1), ty1 = std::min(ty0 + 1, s.sy1 - 1);
+    tx0 = std::max(tx0, s.sx0), ty0 = std::max(ty0, s.sy0);
+    tx1 = std::max(tx1, s.sx0), ty1 = std::max(ty1, s.sy0);
+    tx0 = std::min(tx0, s.sx1 - 1), ty0 = std::min(ty0, s.sy1 - 1);
+    const uint8_t* r0 = s.img->pixels + static_cast<size_t>(ty0) * s.img->pitch;
+    const uint8_t* r1 = s.img->pixels + static_cast<size_t>(ty1) * s.img->pitch;
+    const uint64_t top = Pair(r0 + tx0 * 4, r0 + tx1 * 4), bottom = Pair(r1 + tx0 * 4, r1 + tx1 * 4);
+    if (kBlend != Blend::None && ((top | bottom) & 0xff000000ff000000ull) == 0) return false;
+    const uint32_t rgba = Bilinear(top, bottom, fx, fy);
+    const uint32_t a = rgba >> 24;
+    if (kPlain && a == 255) {
+        dst = (rgba & 0xff00ff00u) | (rgba & 0xff) << 16 | (rgba >> 16 & 0xff);
+    } else {
+        Put<kBlend>(dst, rgba & 0xff, rgba >> 8 & 0xff, rgba >> 16 & 0xff, a, *s.q);
+    }
+    return true;
+}
+
+// A run of pixels whose texels all lie inside the source rectangle: two adjacent texels of each
+// row read at once, nothing to clamp.
+template <Blend kBlend, bool kPlain>
+long RunInside(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n) {
+    const uint8_t* base = s.img->pixels;
+    const size_t pitch = static_cast<size_t>(s.img->pitch);
+    long written = 0;
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const int64_t su = u - kOne / 2, sv = v - kOne / 2;
+        const uint8_t* p = base + static_cast<size_t>(sv >> kShift) * pitch + static_cast<size_t>(su >> kShift) * 4;
+        uint64_t top, bottom;
+        std::memcpy(&top, p, 8), std::memcpy(&bottom, p + pitch, 8);
+        if (kBlend != Blend::None && ((top | bottom) & 0xff000000ff000000ull) == 0) continue;
+        const uint32_t rgba = Bilinear(top, bottom, static_cast<uint32_t>(su >> 8) & 0xff, static_cast<uint32_t>(sv >> 8) & 0xff);
+        const uint32_t a = rgba >> 24;
+        if (kPlain && a == 255) {
+            out[i] = (rgba & 0xff00ff00u) | (rgba & 0xff) << 16 | (rgba >> 16 & 0xff);
+        } else {
+            Put<kBlend>(out[i], rgba & 0xff, rgba >> 8 & 0xff, rgba >> 16 & 0xff, a, *s.q);
+        }
+        ++written;
+    }
+    return written;
+}
+
+// The pixels [k0, k1) of a row starting at `row` with the source point (u, v), stepping (du, dv);
+// those in [m0, m1) sample inside the source rectangle.
+template <Blend kBlend, bool kPlain>
+long Row(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* row, int64_t k0, int64_t k1,
+         int64_t m0, int64_t m1) {
+    long written = 0;
+    int64_t k = k0;
+    for (; k < m0; ++k) written += PixelClamped<kBlend, kPlain>(s, u + k * du, v + k * dv, row[k]);
+    if (m1 > k) {
+        written += RunInside<kBlend, kPlain>(s, u + k * du, v + k * dv, du, dv, row + k, static_cast<int>(m1 - k));
+        k = m1;
+    }
+    for (; k < k1; ++k) written += PixelClamped<kBlend, kPlain>(s, u + k * du, v + k * dv, row[k]);
+    return written;
+}
+
+using RowFn = long (*)(const Span&, int64_t, int64_t, int64_t, int64_t, uint32_t*, int64_t, int64_t, int64_t, int64_t);
 
 } // namespace
 
@@ -130,6 +233,11 @@ long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad&
     const int64_t dux = std::llround(ux * kOne), dvx = std::llround(vx * kOne);
     // Unmodulated and not added, an opaque sample is the pixel itself.
     const bool plainOpaque = q.r == 255 && q.g == 255 && q.b == 255 && q.a == 255 && q.blend != Blend::Add;
+    const RowFn rowFn = q.blend == Blend::None ? (plainOpaque ? &Row<Blend::None, true> : &Row<Blend::None, false>)
+                        : q.blend == Blend::Add ? &Row<Blend::Add, false>
+                        : plainOpaque          ? &Row<Blend::Alpha, true>
+                                               : &Row<Blend::Alpha, false>;
+    const Span span{&img, &q, sx0, sy0, sx1, sy1};
     long written = 0;
     for (int y = y0; y < y1; ++y) {
         const double py = y + 0.5;
@@ -150,33 +258,20 @@ long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad&
         const int xs = std::max(x0, static_cast<int>(std::floor(lo))), xe = std::min(x1, static_cast<int>(std::ceil(hi)));
         if (xe <= xs) continue;
         const double pxs = xs + 0.5;
-        int64_t u = std::llround((u0 + ux * pxs + uy * py) * kOne);
-        int64_t v = std::llround((v0 + vx * pxs + vy * py) * kOne);
-        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) * t.pitch);
-        for (int x = xs; x < xe; ++x, u += dux, v += dvx) {
-            if (u < inU0 || u >= inU1 || v < inV0 || v >= inV1) continue;
-            // Bilinear between the four texel centres around the point.
-            const int64_t su = u - kOne / 2, sv = v - kOne / 2;
-            int tx0 = static_cast<int>(su >> kShift), ty0 = static_cast<int>(sv >> kShift);
-            const uint32_t fx = static_cast<uint32_t>(su >> 8) & 0xff, fy = static_cast<uint32_t>(sv >> 8) & 0xff;
-            int tx1 = std::min(tx0 + 1, sx1 - 1), ty1 = std::min(ty0 + 1, sy1 - 1);
-            tx0 = std::max(tx0, sx0), ty0 = std::max(ty0, sy0);
-            tx1 = std::max(tx1, sx0), ty1 = std::max(ty1, sy0);
-            tx0 = std::min(tx0, sx1 - 1), ty0 = std::min(ty0, sy1 - 1);
-            const uint8_t* r0 = img.pixels + static_cast<size_t>(ty0) * img.pitch;
-            const uint8_t* r1 = img.pixels + static_cast<size_t>(ty1) * img.pitch;
-            const uint8_t *p00 = r0 + tx0 * 4, *p01 = r0 + tx1 * 4, *p10 = r1 + tx0 * 4, *p11 = r1 + tx1 * 4;
-            const uint32_t a00 = p00[3], a01 = p01[3], a10 = p10[3], a11 = p11[3];
-            if ((a00 | a01 | a10 | a11) == 0 && q.blend != Blend::None) continue;
-            const uint32_t rgba = Bilinear(p00, p01, p10, p11, fx, fy);
-            const uint32_t a = rgba >> 24;
-            if (a == 255 && plainOpaque) {
-                row[x] = (rgba & 0xff00ff00u) | (rgba & 0xff) << 16 | (rgba >> 16 & 0xff);
-            } else {
-                Put(row[x], rgba & 0xff, rgba >> 8 & 0xff, rgba >> 16 & 0xff, a, q);
-            }
-            ++written;
-        }
+        const int64_t u = std::llround((u0 + ux * pxs + uy * py) * kOne);
+        const int64_t v = std::llround((v0 + vx * pxs + vy * py) * kOne);
+        // The pixels inside, exactly as a test per pixel would find them, and within those the
+        // ones whose four texels need no clamping.
+        int64_t k0 = 0, k1 = xe - xs;
+        Within(u, dux, inU0, inU1, k0, k1);
+        Within(v, dvx, inV0, inV1, k0, k1);
+        if (k1 <= k0) continue;
+        int64_t m0 = k0, m1 = k1;
+        Within(u, dux, int64_t{sx0} * kOne + kOne / 2, int64_t{sx1 - 1} * kOne + kOne / 2, m0, m1);
+        Within(v, dvx, int64_t{sy0} * kOne + kOne / 2, int64_t{sy1 - 1} * kOne + kOne / 2, m0, m1);
+        if (m1 <= m0) m0 = m1 = k1;
+        uint32_t* row = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) * t.pitch) + xs;
+        written += rowFn(span, u, v, dux, dvx, row, k0, k1, m0, m1);
     }
     return written;
 }
