@@ -112,6 +112,8 @@ struct Span {
     const Image* img;
     const Quad* q;
     int sx0, sy0, sx1, sy1;
+    // Whether source points, steps and texel offsets fit the 32-bit lanes of Run4.
+    bool lanes;
 };
 
 // One pixel anywhere in the quad: the texels clamped to the source rectangle.
@@ -138,6 +140,112 @@ inline bool PixelClamped(const Span& s, int64_t u, int64_t v, uint32_t& dst) {
     return true;
 }
 
+#if defined(__SSE2__)
+// x / 255 for every 16-bit lane up to 65535, exactly.
+inline __m128i Div255x8(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+// Two sampled colours (words R, G, B, A each, from Bilinear's arithmetic) put over two target
+// pixels (words B, G, R, A each), as Put does.
+template <Blend kBlend, bool kPlain>
+inline __m128i Put2(__m128i src, __m128i dst, __m128i mod) {
+    __m128i s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    if constexpr (!kPlain) s = Div255x8(_mm_mullo_epi16(s, mod));
+    if constexpr (kBlend == Blend::None) return s;
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    if constexpr (kBlend == Blend::Add) {
+        // Premultiplied colour added, the target's alpha kept; the pack saturates at 255.
+        const __m128i c = _mm_andnot_si128(alphaLane, Div255x8(_mm_mullo_epi16(s, a)));
+        return _mm_add_epi16(dst, c);
+    } else {
+        // Colour premultiplied by alpha (alpha itself times 255 / 255), the target by what is left.
+        const __m128i byAlpha = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, _mm_set1_epi16(255)));
+        const __m128i c = Div255x8(_mm_mullo_epi16(s, byAlpha));
+        const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+        return _mm_add_epi16(c, Div255x8(_mm_mullo_epi16(keep, dst)));
+    }
+}
+
+// One pixel's bilinear mix as Bilinear computes it, left as four 32-bit channel sums.
+inline __m128i Mix(__m128i top, __m128i bottom, __m128i wTop, __m128i wBottom, __m128i across) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i v = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(top, zero), wTop),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(bottom, zero), wBottom));
+    v = _mm_srli_epi16(v, 1);
+    const __m128i pairs = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, across), _mm_set1_epi32(1 << 14)), 15);
+}
+
+// Four pixels at a time of a run inside the source rectangle; returns how many pixels it covered
+// (a multiple of four) and adds the ones written to `written`.
+template <Blend kBlend, bool kPlain>
+int Run4(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out, int n, long& written) {
+    const uint8_t* base = s.img->pixels;
+    const int pitch = s.img->pitch;
+    const int groups = n / 4;
+    const int32_t u32 = static_cast<int32_t>(u - kOne / 2), v32 = static_cast<int32_t>(v - kOne / 2);
+    const int32_t du32 = static_cast<int32_t>(du), dv32 = static_cast<int32_t>(dv);
+    __m128i U = _mm_set_epi32(u32 + 3 * du32, u32 + 2 * du32, u32 + du32, u32);
+    __m128i V = _mm_set_epi32(v32 + 3 * dv32, v32 + 2 * dv32, v32 + dv32, v32);
+    const __m128i stepU = _mm_set1_epi32(4 * du32), stepV = _mm_set1_epi32(4 * dv32);
+    const __m128i low = _mm_set1_epi32(0xffff), byte = _mm_set1_epi32(0xff), w256 = _mm_set1_epi32(256);
+    const __m128i rowAndTexel = _mm_set1_epi32(4 << 16 | pitch);
+    const __m128i alphas = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16(s.q->a, s.q->r, s.q->g, s.q->b, s.q->a, s.q->r, s.q->g, s.q->b);
+    for (int g = 0; g < groups; ++g, U = _mm_add_epi32(U, stepU), V = _mm_add_epi32(V, stepV)) {
+        // Texel offsets: row times pitch plus column times four, in one multiply-add.
+        const __m128i tx = _mm_srai_epi32(U, kShift), ty = _mm_srai_epi32(V, kShift);
+        const __m128i offs = _mm_madd_epi16(_mm_or_si128(_mm_and_si128(ty, low), _mm_slli_epi32(tx, 16)), rowAndTexel);
+        const uint8_t* p0 = base + _mm_cvtsi128_si32(offs);
+        const uint8_t* p1 = base + _mm_cvtsi128_si32(_mm_shuffle_epi32(offs, 0x55));
+        const uint8_t* p2 = base + _mm_cvtsi128_si32(_mm_shuffle_epi32(offs, 0xaa));
+        const uint8_t* p3 = base + _mm_cvtsi128_si32(_mm_shuffle_epi32(offs, 0xff));
+        const __m128i t0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0));
+        const __m128i t1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1));
+        const __m128i t2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p2));
+        const __m128i t3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p3));
+        const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + pitch));
+        const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + pitch));
+        const __m128i b2 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p2 + pitch));
+        const __m128i b3 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p3 + pitch));
+        if constexpr (kBlend == Blend::None) {
+            written += 4;
+        } else {
+            // A pixel whose four texels have no alpha at all leaves the target as it is (the blend
+            // below gives the target back for it): only counted as not written.
+            const __m128i a01 = _mm_and_si128(_mm_or_si128(_mm_unpacklo_epi64(t0, t1), _mm_unpacklo_epi64(b0, b1)), alphas);
+            const __m128i a23 = _mm_and_si128(_mm_or_si128(_mm_unpacklo_epi64(t2, t3), _mm_unpacklo_epi64(b2, b3)), alphas);
+            const int z01 = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a01, zero)));
+            const int z23 = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(a23, zero)));
+            const int none = ((z01 & 3) == 3) + ((z01 >> 2) == 3) + ((z23 & 3) == 3) + ((z23 >> 2) == 3);
+            if (none == 4) continue;
+            written += 4 - none;
+        }
+        // The weights of each pixel, both 16-bit halves of its lane alike.
+        const __m128i fy = _mm_and_si128(_mm_srli_epi32(V, 8), byte), fx = _mm_and_si128(_mm_srli_epi32(U, 8), byte);
+        const __m128i wb = _mm_or_si128(fy, _mm_slli_epi32(fy, 16));
+        const __m128i fyt = _mm_sub_epi32(w256, fy);
+        const __m128i wt = _mm_or_si128(fyt, _mm_slli_epi32(fyt, 16));
+        const __m128i ax = _mm_or_si128(_mm_sub_epi32(w256, fx), _mm_slli_epi32(fx, 16));
+        const __m128i m0 = Mix(t0, b0, _mm_shuffle_epi32(wt, 0x00), _mm_shuffle_epi32(wb, 0x00), _mm_shuffle_epi32(ax, 0x00));
+        const __m128i m1 = Mix(t1, b1, _mm_shuffle_epi32(wt, 0x55), _mm_shuffle_epi32(wb, 0x55), _mm_shuffle_epi32(ax, 0x55));
+        const __m128i m2 = Mix(t2, b2, _mm_shuffle_epi32(wt, 0xaa), _mm_shuffle_epi32(wb, 0xaa), _mm_shuffle_epi32(ax, 0xaa));
+        const __m128i m3 = Mix(t3, b3, _mm_shuffle_epi32(wt, 0xff), _mm_shuffle_epi32(wb, 0xff), _mm_shuffle_epi32(ax, 0xff));
+        __m128i* o = reinterpret_cast<__m128i*>(out + 4 * g);
+        __m128i d01 = zero, d23 = zero;
+        if constexpr (kBlend != Blend::None) {
+            const __m128i d = _mm_loadu_si128(o);
+            d01 = _mm_unpacklo_epi8(d, zero), d23 = _mm_unpackhi_epi8(d, zero);
+        }
+        const __m128i r01 = Put2<kBlend, kPlain>(_mm_packs_epi32(m0, m1), d01, mod);
+        const __m128i r23 = Put2<kBlend, kPlain>(_mm_packs_epi32(m2, m3), d23, mod);
+        _mm_storeu_si128(o, _mm_packus_epi16(r01, r23));
+    }
+    return groups * 4;
+}
+#endif
+
 // A run of pixels whose texels all lie inside the source rectangle: two adjacent texels of each
 // row read at once, nothing to clamp.
 template <Blend kBlend, bool kPlain>
@@ -145,7 +253,14 @@ long RunInside(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint
     const uint8_t* base = s.img->pixels;
     const size_t pitch = static_cast<size_t>(s.img->pitch);
     long written = 0;
-    for (int i = 0; i < n; ++i, u += du, v += dv) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (s.lanes && n >= 4) {
+        i = Run4<kBlend, kPlain>(s, u, v, du, dv, out, n, written);
+        u += i * du, v += i * dv;
+    }
+#endif
+    for (; i < n; ++i, u += du, v += dv) {
         const int64_t su = u - kOne / 2, sv = v - kOne / 2;
         const uint8_t* p = base + static_cast<size_t>(sv >> kShift) * pitch + static_cast<size_t>(su >> kShift) * 4;
         uint64_t top, bottom;
@@ -237,7 +352,11 @@ long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad&
                         : q.blend == Blend::Add ? &Row<Blend::Add, false>
                         : plainOpaque          ? &Row<Blend::Alpha, true>
                                                : &Row<Blend::Alpha, false>;
-    const Span span{&img, &q, sx0, sy0, sx1, sy1};
+    // Source points inside the rectangle stay below 2^31 in 16.16 for images under 8192 pixels
+    // wide; the texel offset is a signed 16-bit multiply-add.
+    const bool lanes = img.pitch <= 32767 && img.w < 8192 && img.h < 8192 && std::llabs(dux) < (int64_t{1} << 28) &&
+                       std::llabs(dvx) < (int64_t{1} << 28);
+    const Span span{&img, &q, sx0, sy0, sx1, sy1, lanes};
     long written = 0;
     for (int y = y0; y < y1; ++y) {
         const double py = y + 0.5;
