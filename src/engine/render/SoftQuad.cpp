@@ -246,6 +246,115 @@ int Run4(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* 
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WG_QUAD_AVX2 1
+#include <immintrin.h>
+
+bool g_wide = __builtin_cpu_supports("avx2");
+
+__attribute__((target("avx2"))) inline __m256i Div255x16(__m256i x) {
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+// Put2 on two pairs of pixels, one pair in each 128-bit half.
+template <Blend kBlend, bool kPlain>
+__attribute__((target("avx2"))) inline __m256i Put4(__m256i src, __m256i dst, __m256i mod) {
+    __m256i s = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(src, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+    if constexpr (!kPlain) s = Div255x16(_mm256_mullo_epi16(s, mod));
+    if constexpr (kBlend == Blend::None) return s;
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i alphaLane = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    if constexpr (kBlend == Blend::Add) {
+        const __m256i c = _mm256_andnot_si256(alphaLane, Div255x16(_mm256_mullo_epi16(s, a)));
+        return _mm256_add_epi16(dst, c);
+    } else {
+        const __m256i byAlpha =
+            _mm256_or_si256(_mm256_andnot_si256(alphaLane, a), _mm256_and_si256(alphaLane, _mm256_set1_epi16(255)));
+        const __m256i c = Div255x16(_mm256_mullo_epi16(s, byAlpha));
+        const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+        return _mm256_add_epi16(c, Div255x16(_mm256_mullo_epi16(keep, dst)));
+    }
+}
+
+// Mix for two pixels, one in each 128-bit half.
+__attribute__((target("avx2"))) inline __m256i Mix2(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom,
+                                                    __m256i across) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(top, zero), wTop),
+                                 _mm256_mullo_epi16(_mm256_unpacklo_epi8(bottom, zero), wBottom));
+    v = _mm256_srli_epi16(v, 1);
+    const __m256i pairs = _mm256_unpacklo_epi16(v, _mm256_srli_si256(v, 8));
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, across), _mm256_set1_epi32(1 << 14)), 15);
+}
+
+__attribute__((target("avx2"))) inline __m256i Texels(const uint8_t* a, const uint8_t* b) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b)), 1);
+}
+
+// Run4 eight pixels at a time: pixels i and i + 4 of a group share a register, one in each half.
+template <Blend kBlend, bool kPlain>
+__attribute__((target("avx2"))) int Run8(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* out,
+                                         int n, long& written) {
+    const uint8_t* base = s.img->pixels;
+    const int pitch = s.img->pitch;
+    const int groups = n / 8;
+    const int32_t u32 = static_cast<int32_t>(u - kOne / 2), v32 = static_cast<int32_t>(v - kOne / 2);
+    const int32_t du32 = static_cast<int32_t>(du), dv32 = static_cast<int32_t>(dv);
+    const __m256i steps = _mm256_set_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u32), _mm256_mullo_epi32(steps, _mm256_set1_epi32(du32)));
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v32), _mm256_mullo_epi32(steps, _mm256_set1_epi32(dv32)));
+    const __m256i stepU = _mm256_set1_epi32(8 * du32), stepV = _mm256_set1_epi32(8 * dv32);
+    const __m256i low = _mm256_set1_epi32(0xffff), byte = _mm256_set1_epi32(0xff), w256 = _mm256_set1_epi32(256);
+    const __m256i rowAndTexel = _mm256_set1_epi32(4 << 16 | pitch);
+    const __m256i alphas = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mod = _mm256_set_epi16(s.q->a, s.q->r, s.q->g, s.q->b, s.q->a, s.q->r, s.q->g, s.q->b, s.q->a, s.q->r,
+                                         s.q->g, s.q->b, s.q->a, s.q->r, s.q->g, s.q->b);
+    alignas(32) int32_t off[8];
+    for (int g = 0; g < groups; ++g, U = _mm256_add_epi32(U, stepU), V = _mm256_add_epi32(V, stepV)) {
+        const __m256i tx = _mm256_srai_epi32(U, kShift), ty = _mm256_srai_epi32(V, kShift);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(off),
+                           _mm256_madd_epi16(_mm256_or_si256(_mm256_and_si256(ty, low), _mm256_slli_epi32(tx, 16)), rowAndTexel));
+        // Tops and bottoms of pixels (0, 4), (1, 5), (2, 6), (3, 7).
+        const __m256i t0 = Texels(base + off[0], base + off[4]), b0 = Texels(base + off[0] + pitch, base + off[4] + pitch);
+        const __m256i t1 = Texels(base + off[1], base + off[5]), b1 = Texels(base + off[1] + pitch, base + off[5] + pitch);
+        const __m256i t2 = Texels(base + off[2], base + off[6]), b2 = Texels(base + off[2] + pitch, base + off[6] + pitch);
+        const __m256i t3 = Texels(base + off[3], base + off[7]), b3 = Texels(base + off[3] + pitch, base + off[7] + pitch);
+        if constexpr (kBlend == Blend::None) {
+            written += 8;
+        } else {
+            // Each 64-bit lane is one pixel's two texels of a row; a pixel is blank when its four are.
+            const __m256i a01 = _mm256_and_si256(_mm256_or_si256(_mm256_unpacklo_epi64(t0, t1), _mm256_unpacklo_epi64(b0, b1)), alphas);
+            const __m256i a23 = _mm256_and_si256(_mm256_or_si256(_mm256_unpacklo_epi64(t2, t3), _mm256_unpacklo_epi64(b2, b3)), alphas);
+            const int blank = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(a01, zero))) |
+                              _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(a23, zero))) << 4;
+            if (blank == 0xff) continue;
+            written += 8 - __builtin_popcount(static_cast<unsigned>(blank));
+        }
+        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(V, 8), byte), fx = _mm256_and_si256(_mm256_srli_epi32(U, 8), byte);
+        const __m256i wb = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
+        const __m256i fyt = _mm256_sub_epi32(w256, fy);
+        const __m256i wt = _mm256_or_si256(fyt, _mm256_slli_epi32(fyt, 16));
+        const __m256i ax = _mm256_or_si256(_mm256_sub_epi32(w256, fx), _mm256_slli_epi32(fx, 16));
+        const __m256i m0 = Mix2(t0, b0, _mm256_shuffle_epi32(wt, 0x00), _mm256_shuffle_epi32(wb, 0x00), _mm256_shuffle_epi32(ax, 0x00));
+        const __m256i m1 = Mix2(t1, b1, _mm256_shuffle_epi32(wt, 0x55), _mm256_shuffle_epi32(wb, 0x55), _mm256_shuffle_epi32(ax, 0x55));
+        const __m256i m2 = Mix2(t2, b2, _mm256_shuffle_epi32(wt, 0xaa), _mm256_shuffle_epi32(wb, 0xaa), _mm256_shuffle_epi32(ax, 0xaa));
+        const __m256i m3 = Mix2(t3, b3, _mm256_shuffle_epi32(wt, 0xff), _mm256_shuffle_epi32(wb, 0xff), _mm256_shuffle_epi32(ax, 0xff));
+        __m256i* o = reinterpret_cast<__m256i*>(out + 8 * g);
+        __m256i d01 = zero, d23 = zero;
+        if constexpr (kBlend != Blend::None) {
+            const __m256i d = _mm256_loadu_si256(o);
+            d01 = _mm256_unpacklo_epi8(d, zero), d23 = _mm256_unpackhi_epi8(d, zero);
+        }
+        const __m256i r01 = Put4<kBlend, kPlain>(_mm256_packs_epi32(m0, m1), d01, mod);
+        const __m256i r23 = Put4<kBlend, kPlain>(_mm256_packs_epi32(m2, m3), d23, mod);
+        _mm256_storeu_si256(o, _mm256_packus_epi16(r01, r23));
+    }
+    return groups * 8;
+}
+#endif
+
 // A run of pixels whose texels all lie inside the source rectangle: two adjacent texels of each
 // row read at once, nothing to clamp.
 template <Blend kBlend, bool kPlain>
@@ -255,9 +364,15 @@ long RunInside(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint
     long written = 0;
     int i = 0;
 #if defined(__SSE2__)
-    if (s.lanes && n >= 4) {
-        i = Run4<kBlend, kPlain>(s, u, v, du, dv, out, n, written);
+#if defined(WG_QUAD_AVX2)
+    if (s.lanes && g_wide && n >= 8) {
+        i = Run8<kBlend, kPlain>(s, u, v, du, dv, out, n, written);
         u += i * du, v += i * dv;
+    }
+#endif
+    if (s.lanes && n - i >= 4) {
+        const int done = Run4<kBlend, kPlain>(s, u, v, du, dv, out + i, n - i, written);
+        i += done, u += done * du, v += done * dv;
     }
 #endif
     for (; i < n; ++i, u += du, v += dv) {
@@ -297,6 +412,14 @@ long Row(const Span& s, int64_t u, int64_t v, int64_t du, int64_t dv, uint32_t* 
 using RowFn = long (*)(const Span&, int64_t, int64_t, int64_t, int64_t, uint32_t*, int64_t, int64_t, int64_t, int64_t);
 
 } // namespace
+
+void UseWideLanes(bool on) {
+#if defined(WG_QUAD_AVX2)
+    g_wide = on && __builtin_cpu_supports("avx2");
+#else
+    (void)on;
+#endif
+}
 
 long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad& q) {
     // The source rectangle within the image.

@@ -239,18 +239,24 @@ struct Case {
     Clip clip{0, 0, kW, kH};
 };
 
+// Drawn with the widest lanes the processor has and with 128-bit ones, against the plain loop.
 void ExpectSame(const Case& c, long& drawn, int& changed) {
     static const std::vector<uint32_t> backdrop = Backdrop();
-    std::vector<uint32_t> want = backdrop, got = backdrop;
+    std::vector<uint32_t> want = backdrop;
     const Target a{reinterpret_cast<uint8_t*>(want.data()), kW, kH, kW * 4};
-    const Target b{reinterpret_cast<uint8_t*>(got.data()), kW, kH, kW * 4};
     const long wantN = DrawQuadReference(a, c.clip, c.picture->image, c.quad);
-    const long gotN = DrawQuad(b, c.clip, c.picture->image, c.quad);
-    EXPECT_EQ(gotN, wantN) << c.name;
-    int differ = 0, firstX = -1, firstY = -1;
-    for (int i = 0; i < kW * kH; ++i)
-        if (want[i] != got[i] && differ++ == 0) firstX = i % kW, firstY = i / kW;
-    EXPECT_EQ(differ, 0) << c.name << ": first at " << firstX << "," << firstY;
+    for (bool wide : {true, false}) {
+        std::vector<uint32_t> got = backdrop;
+        const Target b{reinterpret_cast<uint8_t*>(got.data()), kW, kH, kW * 4};
+        UseWideLanes(wide);
+        const long gotN = DrawQuad(b, c.clip, c.picture->image, c.quad);
+        UseWideLanes(true);
+        EXPECT_EQ(gotN, wantN) << c.name << (wide ? "" : ", narrow lanes");
+        int differ = 0, firstX = -1, firstY = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (want[i] != got[i] && differ++ == 0) firstX = i % kW, firstY = i / kW;
+        EXPECT_EQ(differ, 0) << c.name << (wide ? "" : ", narrow lanes") << ": first at " << firstX << "," << firstY;
+    }
     drawn += wantN;
     changed += want != backdrop;
 }
