@@ -112,7 +112,7 @@ struct Span {
     const Image* img;
     const Quad* q;
     int sx0, sy0, sx1, sy1;
-    // Whether source points, steps and texel offsets fit the 32-bit lanes of Run4.
+    // Whether source points, steps and texel offsets fit the 32-bit lanes of Run4 and Run8.
     bool lanes;
 };
 
