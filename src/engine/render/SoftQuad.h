@@ -45,4 +45,8 @@ struct Clip {
 // Draws the pixels whose centres lie inside the quad; returns how many were written.
 long DrawQuad(const Target& target, const Clip& clip, const Image& image, const Quad& quad);
 
+// Whether the rasterizer may use 256-bit lanes where the processor has them (it does unless told
+// not to); off, it keeps to 128-bit ones. Both give the same bytes.
+void UseWideLanes(bool on);
+
 } // namespace eng::soft
