@@ -207,7 +207,9 @@ inline void LandRow(uint32_t* out, const uint32_t* line, int n, const Copy& c) {
 // ((a (128 - w) + a' w) (128 - h) + ...) >> 14. Stretched taller than its source, a copy reads each
 // source row for several target rows: blended across once (16 bits a channel, at most 255 * 128),
 // the row serves all of them, and each target row blends two such rows down.
-void AcrossRow(uint16_t* out, const uint8_t* row, const std::vector<Tap>& cols) {
+// `weights` holds, for every target column, the weight of its second source pixel in each of the
+// four channels' lanes.
+void AcrossRow(uint16_t* out, const uint8_t* row, const std::vector<Tap>& cols, const uint16_t* weights) {
     const size_t n = cols.size();
     size_t i = 0;
 #if defined(__SSE2__)
@@ -223,9 +225,7 @@ void AcrossRow(uint16_t* out, const uint8_t* row, const std::vector<Tap>& cols) 
         const Tap& c0 = cols[i];
         const Tap& c1 = cols[i + 1];
         const __m128i first = pair(c0.first, c1.first), second = pair(c0.second, c1.second);
-        const __m128i w = _mm_set_epi16(static_cast<short>(c1.weight), static_cast<short>(c1.weight), static_cast<short>(c1.weight),
-                                        static_cast<short>(c1.weight), static_cast<short>(c0.weight), static_cast<short>(c0.weight),
-                                        static_cast<short>(c0.weight), static_cast<short>(c0.weight));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i * 4));
         const __m128i v = _mm_add_epi16(_mm_mullo_epi16(first, _mm_sub_epi16(_mm_set1_epi16(128), w)), _mm_mullo_epi16(second, w));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), v);
     }
@@ -285,15 +285,20 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
     if (twoPass) down.resize(hi - lo + 2);
     thread_local std::vector<uint16_t> across[2];
     size_t acrossRow[2] = {SIZE_MAX, SIZE_MAX};
-    if (taller)
+    thread_local std::vector<uint16_t> weights;
+    if (taller) {
         for (auto& a : across) a.resize(static_cast<size_t>(n) * 4);
+        weights.resize(static_cast<size_t>(n) * 4);
+        for (size_t i = 0; i < cols.size(); ++i)
+            for (size_t ch = 0; ch < 4; ++ch) weights[i * 4 + ch] = static_cast<uint16_t>(cols[i].weight);
+    }
     // The kept row blended across for the source row at byte offset `at`, made when missing in
     // the slot that `other` (the row it is paired with) does not use.
     auto acrossOf = [&](size_t at, size_t other) -> const uint16_t* {
         for (int k = 0; k < 2; ++k)
             if (acrossRow[k] == at) return across[k].data();
         const int k = acrossRow[0] == other ? 1 : 0;
-        AcrossRow(across[k].data(), img.pixels + at, cols);
+        AcrossRow(across[k].data(), img.pixels + at, cols, weights.data());
         acrossRow[k] = at;
         return across[k].data();
     };
@@ -307,7 +312,9 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
             const uint16_t* bottom = acrossOf(ry.second, ry.first);
             DownRows(lp, top, bottom, n, ry.weight);
         } else if (!scaled && contiguous) {
-            std::memcpy(lp, r0 + cols[0].first, static_cast<size_t>(n) * 4);
+            // Read straight from the image (its rows are whole 32-bit pixels, as the target's are).
+            LandRow<M>(out, reinterpret_cast<const uint32_t*>(r0 + cols[0].first), n, c);
+            continue;
         } else if (!scaled) {
             for (int i = 0; i < n; ++i) std::memcpy(lp + i, r0 + cols[static_cast<size_t>(i)].first, 4);
         } else if (twoPass) {
