@@ -282,7 +282,20 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
     // average), rows are blended across once each and kept while the target rows use them.
     const bool taller = scaled && c.sh < c.dh;
     const bool twoPass = scaled && !taller && hi - lo + 1 <= static_cast<size_t>(2 * n);
-    if (twoPass) down.resize(hi - lo + 2);
+    // For the two-pass stretch: each target column's two entries in `down` and its pair of
+    // weights (first's in the low half, second's in the high).
+    thread_local std::vector<uint32_t> pick;
+    thread_local std::vector<int> pairWeight;
+    if (twoPass) {
+        down.resize(hi - lo + 2);
+        pick.resize(static_cast<size_t>(n) * 2);
+        pairWeight.resize(static_cast<size_t>(n));
+        for (size_t i = 0; i < cols.size(); ++i) {
+            pick[i * 2] = static_cast<uint32_t>(cols[i].first / 4 - lo);
+            pick[i * 2 + 1] = static_cast<uint32_t>(cols[i].second / 4 - lo);
+            pairWeight[i] = cols[i].weight << 16 | (128 - cols[i].weight);
+        }
+    }
     thread_local std::vector<uint16_t> across[2];
     size_t acrossRow[2] = {SIZE_MAX, SIZE_MAX};
     thread_local std::vector<uint16_t> weights;
@@ -337,11 +350,21 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
                 const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pb)), zero);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(&down[k - lo]), _mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)));
             }
-            for (int i = 0; i < n; ++i) {
-                const Tap& cx = cols[static_cast<size_t>(i)];
-                const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&down[cx.first / 4 - lo])),
-                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&down[cx.second / 4 - lo])));
-                __m128i sum = _mm_srli_epi32(_mm_madd_epi16(v, _mm_set1_epi32(cx.weight << 16 | (128 - cx.weight))), 14);
+            // Four pixels across at a time, each from its two columns blended down.
+            const uint64_t* dp = down.data();
+            auto blendAcross = [&](int at) {
+                const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp + pick[at * 2])),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp + pick[at * 2 + 1])));
+                return _mm_srli_epi32(_mm_madd_epi16(v, _mm_set1_epi32(pairWeight[at])), 14);
+            };
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                const __m128i a = _mm_packs_epi32(blendAcross(i), blendAcross(i + 1));
+                const __m128i b = _mm_packs_epi32(blendAcross(i + 2), blendAcross(i + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lp + i), _mm_packus_epi16(a, b));
+            }
+            for (; i < n; ++i) {
+                __m128i sum = blendAcross(i);
                 sum = _mm_packs_epi32(sum, sum);
                 lp[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
             }
