@@ -6,7 +6,10 @@
 // - battle.draw50_ms / battle.draw50_zoom_ms: the chapter's background through the battle camera
 //   (settled, and easing its zoom at every frame), the hero and 50 enemies fighting with their
 //   bars, 40 combat popups and the battle HUD;
-// - menu.draw_ms: the preparation screen with the patch notes open;
+// - menu.draw_ms / menu.draw_easing_ms: the preparation screen with the patch notes open, once the
+//   main scene's camera has settled (what a player reading the notes sees), and in the frames right
+//   after the scene loads, while the camera still eases its size and position towards its framing
+//   (a few seconds; every frame then draws the background layers at a new scale);
 // - render.textures_per_frame / render.rasters_per_frame: textures made and images decoded or
 //   rasterized per steady battle frame.
 // Lines without a size suffix are 1920x1080; the others end in "@WxH". `bench_draw DIR` also
@@ -228,8 +231,37 @@ Figures BattleFrame(Size size, bool zoom, const std::string& shot, const char* r
     return f;
 }
 
-// The main scene's preparation screen of a fresh account, with the patch notes window open.
-Figures MenuFrame(Size size, const std::string& shot, const char* rendererName = nullptr) {
+struct MenuFigures {
+    Figures settled, easing;
+    int settleFrames = 0;  // frames from the first measured one until the camera came to rest
+};
+
+// Whether the main camera has kept its size and position for `frames` frames in a row.
+class CameraRest {
+public:
+    explicit CameraRest(int frames) : frames_(frames) {}
+    bool Resting() {
+        const eng::Camera* cam = eng::Camera::Main();
+        if (!cam) return false;
+        const eng::Vec3 at = cam->transform().Position();
+        const bool same = cam->orthographicSize == size_ && at.x == at_.x && at.y == at_.y && at.z == at_.z;
+        still_ = same ? still_ + 1 : 0;
+        size_ = cam->orthographicSize;
+        at_ = at;
+        return still_ >= frames_;
+    }
+
+private:
+    int frames_, still_ = 0;
+    float size_ = -1;
+    eng::Vec3 at_{};
+};
+
+// The main scene's preparation screen of a fresh account, with the patch notes window open: the
+// frames right after the scene loads (its camera easing towards its framing), then, once the camera
+// has rested for a while, the screen as a player reading the notes sees it.
+MenuFigures MenuFrame(Size size, const std::string& easingShot, const std::string& shot,
+                      const char* rendererName = nullptr) {
     eng::Engine engine;
     eng::AppHost host(HostConfig(size, rendererName));
     if (!host.Ok()) {
@@ -245,7 +277,19 @@ Figures MenuFrame(Size size, const std::string& shot, const char* rendererName =
     for (int i = 0; i < 120 && !(wg::GameMaster::gm.Get() && wg::GameMaster::gm->RowReady()); ++i) host.Frame();
     if (wg::DataManager::Instance().LoadPatchNotes())
         if (auto t = eng::Resources::LoadTemplate("UI/Prefabs/UIPatchNotes")) t->Instantiate();
-    return Measure(host, [](int) {}, shot);
+    MenuFigures m;
+    m.easing = Measure(host, [](int) {}, easingShot);
+    // The camera eases exponentially and snaps at the end: at the fixed step that takes some
+    // hundreds of frames. A bound keeps a camera that never rests from hanging the bench.
+    constexpr int kRestFrames = 30, kMaxSettleFrames = 3000;
+    CameraRest rest(kRestFrames);
+    while (m.settleFrames < kMaxSettleFrames && !rest.Resting()) {
+        host.Frame();
+        ++m.settleFrames;
+    }
+    if (m.settleFrames >= kMaxSettleFrames) std::fprintf(stderr, "bench_draw: the menu camera never came to rest\n");
+    m.settled = Measure(host, [](int) {}, shot);
+    return m;
 }
 
 } // namespace
@@ -304,8 +348,9 @@ int main(int argc, char** argv) {
                 std::printf("BENCH window.battle.draw50_zoom_ms%s %.3f ms\n", at.c_str(), zoom.ms);
             }
             if (wanted("menu")) {
-                const Figures menu = MenuFrame(s, shot("window-menu", s), windowRenderer);
-                std::printf("BENCH window.menu.draw_ms%s %.3f ms\n", at.c_str(), menu.ms);
+                const MenuFigures menu = MenuFrame(s, shot("window-menu-easing", s), shot("window-menu", s), windowRenderer);
+                std::printf("BENCH window.menu.draw_ms%s %.3f ms\n", at.c_str(), menu.settled.ms);
+                std::printf("BENCH window.menu.draw_easing_ms%s %.3f ms\n", at.c_str(), menu.easing.ms);
             }
             std::fflush(stdout);
         }
@@ -335,9 +380,13 @@ int main(int argc, char** argv) {
             std::printf("BENCH battle.draw50_zoom_ms%s %.3f ms\n", at.c_str(), zoom.ms);
         }
         if (wanted("menu")) {
-            const Figures menu = MenuFrame(s, shot("menu", s));
-            std::printf("BENCH menu.draw_ms%s %.3f ms\n", at.c_str(), menu.ms);
-            std::printf("BENCH menu.draw_ratio%s %.2f x\n", at.c_str(), reference > 0 ? menu.ms / reference : 0);
+            const MenuFigures menu = MenuFrame(s, shot("menu-easing", s), shot("menu", s));
+            std::printf("BENCH menu.draw_ms%s %.3f ms\n", at.c_str(), menu.settled.ms);
+            std::printf("BENCH menu.draw_ratio%s %.2f x\n", at.c_str(), reference > 0 ? menu.settled.ms / reference : 0);
+            std::printf("BENCH menu.draw_easing_ms%s %.3f ms\n", at.c_str(), menu.easing.ms);
+            std::printf("BENCH menu.draw_easing_ratio%s %.2f x\n", at.c_str(),
+                        reference > 0 ? menu.easing.ms / reference : 0);
+            std::printf("BENCH menu.settle_frames%s %d frames\n", at.c_str(), menu.settleFrames);
         }
         std::fflush(stdout);
     }

@@ -202,6 +202,66 @@ inline void LandRow(uint32_t* out, const uint32_t* line, int n, const Copy& c) {
     }
 }
 
+// The stretch's arithmetic has no rounding until its last shift, so blending across first and down
+// afterwards gives the same bytes as down first: ((a (128 - h) + b h) (128 - w) + ...) >> 14 is
+// ((a (128 - w) + a' w) (128 - h) + ...) >> 14. Stretched taller than its source, a copy reads each
+// source row for several target rows: blended across once (16 bits a channel, at most 255 * 128),
+// the row serves all of them, and each target row blends two such rows down.
+// `weights` holds, for every target column, the weight of its second source pixel in each of the
+// four channels' lanes.
+void AcrossRow(uint16_t* out, const uint8_t* row, const std::vector<Tap>& cols, const uint16_t* weights) {
+    const size_t n = cols.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto pair = [&](size_t a, size_t b) {
+        uint32_t pa, pb;
+        std::memcpy(&pa, row + a, 4);
+        std::memcpy(&pb, row + b, 4);
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pa)), _mm_cvtsi32_si128(static_cast<int>(pb))),
+                                 zero);
+    };
+    for (; i + 2 <= n; i += 2) {
+        const Tap& c0 = cols[i];
+        const Tap& c1 = cols[i + 1];
+        const __m128i first = pair(c0.first, c1.first), second = pair(c0.second, c1.second);
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + i * 4));
+        const __m128i v = _mm_add_epi16(_mm_mullo_epi16(first, _mm_sub_epi16(_mm_set1_epi16(128), w)), _mm_mullo_epi16(second, w));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), v);
+    }
+#endif
+    for (; i < n; ++i) {
+        const Tap& c = cols[i];
+        for (size_t ch = 0; ch < 4; ++ch)
+            out[i * 4 + ch] = static_cast<uint16_t>(row[c.first + ch] * (128 - c.weight) + row[c.second + ch] * c.weight);
+    }
+}
+
+// Two rows blended across, blended down with weight fh (0..128) into RGBA words.
+void DownRows(uint32_t* line, const uint16_t* top, const uint16_t* bottom, int n, int fh) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi32(fh << 16 | (128 - fh));
+    auto two = [&](int at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at * 4));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at * 4));
+        const __m128i lo = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), w), 14);
+        const __m128i hi = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), w), 14);
+        return _mm_packs_epi32(lo, hi);
+    };
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(two(i), two(i + 2)));
+#endif
+    for (; i < n; ++i) {
+        uint32_t px = 0;
+        for (int ch = 0; ch < 4; ++ch)
+            px |= ((static_cast<uint32_t>(top[i * 4 + ch]) * static_cast<uint32_t>(128 - fh) +
+                    static_cast<uint32_t>(bottom[i * 4 + ch]) * static_cast<uint32_t>(fh)) >> 14)
+                  << (8 * ch);
+        line[i] = px;
+    }
+}
+
 template <Mode M>
 long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap>& cols, const std::vector<Tap>& rows,
          int x0, int y0, bool scaled) {
@@ -209,20 +269,67 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
     thread_local std::vector<uint32_t> line;
     thread_local std::vector<uint64_t> down;  // a row blended down, 16 bits a channel, by source column
     line.resize(static_cast<size_t>(n));
+    uint32_t* const lp = line.data();
+    // A copy at its own size that reads its row left to right reads it in one piece.
+    const bool contiguous = n > 0 && cols.back().first == cols.front().first + 4 * static_cast<size_t>(n - 1) &&
+                            cols.back().first >= cols.front().first;
     // The source columns the row reads. When they are few beside the pixels drawn, each is
     // blended down once per row and the pixels blend only across.
     size_t lo = SIZE_MAX, hi = 0;
     for (const Tap& x : cols) lo = std::min({lo, x.first, x.second}), hi = std::max({hi, x.first, x.second});
     lo /= 4, hi /= 4;
-    const bool twoPass = scaled && hi - lo + 1 <= static_cast<size_t>(2 * n);
-    if (twoPass) down.resize(hi - lo + 2);
+    // Stretched taller than its source (each source row serving more than one target row on
+    // average), rows are blended across once each and kept while the target rows use them.
+    const bool taller = scaled && c.sh < c.dh;
+    const bool twoPass = scaled && !taller && hi - lo + 1 <= static_cast<size_t>(2 * n);
+    // For the two-pass stretch: each target column's two entries in `down` and its pair of
+    // weights (first's in the low half, second's in the high).
+    thread_local std::vector<uint32_t> pick;
+    thread_local std::vector<int> pairWeight;
+    if (twoPass) {
+        down.resize(hi - lo + 2);
+        pick.resize(static_cast<size_t>(n) * 2);
+        pairWeight.resize(static_cast<size_t>(n));
+        for (size_t i = 0; i < cols.size(); ++i) {
+            pick[i * 2] = static_cast<uint32_t>(cols[i].first / 4 - lo);
+            pick[i * 2 + 1] = static_cast<uint32_t>(cols[i].second / 4 - lo);
+            pairWeight[i] = cols[i].weight << 16 | (128 - cols[i].weight);
+        }
+    }
+    thread_local std::vector<uint16_t> across[2];
+    size_t acrossRow[2] = {SIZE_MAX, SIZE_MAX};
+    thread_local std::vector<uint16_t> weights;
+    if (taller) {
+        for (auto& a : across) a.resize(static_cast<size_t>(n) * 4);
+        weights.resize(static_cast<size_t>(n) * 4);
+        for (size_t i = 0; i < cols.size(); ++i)
+            for (size_t ch = 0; ch < 4; ++ch) weights[i * 4 + ch] = static_cast<uint16_t>(cols[i].weight);
+    }
+    // The kept row blended across for the source row at byte offset `at`, made when missing in
+    // the slot that `other` (the row it is paired with) does not use.
+    auto acrossOf = [&](size_t at, size_t other) -> const uint16_t* {
+        for (int k = 0; k < 2; ++k)
+            if (acrossRow[k] == at) return across[k].data();
+        const int k = acrossRow[0] == other ? 1 : 0;
+        AcrossRow(across[k].data(), img.pixels + at, cols, weights.data());
+        acrossRow[k] = at;
+        return across[k].data();
+    };
     for (size_t j = 0; j < rows.size(); ++j) {
         const Tap& ry = rows[j];
         const uint8_t* r0 = img.pixels + ry.first;
         const uint8_t* r1 = img.pixels + ry.second;
         uint32_t* out = reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y0 + static_cast<int>(j)) * t.pitch) + x0;
-        if (!scaled) {
-            for (int i = 0; i < n; ++i) std::memcpy(&line[static_cast<size_t>(i)], r0 + cols[static_cast<size_t>(i)].first, 4);
+        if (taller) {
+            const uint16_t* top = acrossOf(ry.first, ry.second);
+            const uint16_t* bottom = acrossOf(ry.second, ry.first);
+            DownRows(lp, top, bottom, n, ry.weight);
+        } else if (!scaled && contiguous) {
+            // Read straight from the image (its rows are whole 32-bit pixels, as the target's are).
+            LandRow<M>(out, reinterpret_cast<const uint32_t*>(r0 + cols[0].first), n, c);
+            continue;
+        } else if (!scaled) {
+            for (int i = 0; i < n; ++i) std::memcpy(lp + i, r0 + cols[static_cast<size_t>(i)].first, 4);
         } else if (twoPass) {
             const int fh = ry.weight;
 #if defined(__SSE2__)
@@ -243,13 +350,23 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
                 const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pb)), zero);
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(&down[k - lo]), _mm_add_epi16(_mm_mullo_epi16(a, w0), _mm_mullo_epi16(b, w1)));
             }
-            for (int i = 0; i < n; ++i) {
-                const Tap& cx = cols[static_cast<size_t>(i)];
-                const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&down[cx.first / 4 - lo])),
-                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&down[cx.second / 4 - lo])));
-                __m128i sum = _mm_srli_epi32(_mm_madd_epi16(v, _mm_set1_epi32(cx.weight << 16 | (128 - cx.weight))), 14);
+            // Four pixels across at a time, each from its two columns blended down.
+            const uint64_t* dp = down.data();
+            auto blendAcross = [&](int at) {
+                const __m128i v = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp + pick[at * 2])),
+                                                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dp + pick[at * 2 + 1])));
+                return _mm_srli_epi32(_mm_madd_epi16(v, _mm_set1_epi32(pairWeight[at])), 14);
+            };
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                const __m128i a = _mm_packs_epi32(blendAcross(i), blendAcross(i + 1));
+                const __m128i b = _mm_packs_epi32(blendAcross(i + 2), blendAcross(i + 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(lp + i), _mm_packus_epi16(a, b));
+            }
+            for (; i < n; ++i) {
+                __m128i sum = blendAcross(i);
                 sum = _mm_packs_epi32(sum, sum);
-                line[static_cast<size_t>(i)] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+                lp[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
             }
 #else
             for (size_t k = lo; k <= hi; ++k) {
@@ -278,10 +395,10 @@ long Run(const Target& t, const Image& img, const Copy& c, const std::vector<Tap
                 std::memcpy(&p11, r1 + cx.second, 4);
                 // Blended, four clear pixels land nothing: their mix is not worked out.
                 const bool clear = M != Mode::Copy && M != Mode::CopyModulated && ((p00 | p01 | p10 | p11) >> 24) == 0;
-                line[static_cast<size_t>(i)] = clear ? 0 : Stretch(p00, p01, p10, p11, cx.weight, ry.weight);
+                lp[i] = clear ? 0 : Stretch(p00, p01, p10, p11, cx.weight, ry.weight);
             }
         }
-        LandRow<M>(out, line.data(), n, c);
+        LandRow<M>(out, lp, n, c);
     }
     return static_cast<long>(n) * static_cast<long>(rows.size());
 }

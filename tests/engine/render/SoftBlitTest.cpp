@@ -123,6 +123,8 @@ TEST_F(SoftBlit, CopiesLandTheBytesSdlLands) {
         {"up 2.7x", 0, whole, {20, 10, 65, 54}},
         {"down to 0.4x", 0, whole, {50, 40, 10, 8}},
         {"wider and shorter", 0, whole, {30, 30, 70, 13}},
+        {"narrower and taller", 0, whole, {30, 5, 15, 107}},
+        {"taller, a little", 0, whole, {30, 30, 70, 23}, tint},
         {"opaque up", 1, whole, {12, 9, 91, 77}},
         {"opaque down tinted", 1, whole, {12, 9, 17, 11}, tint},
         {"tinted and faded", 0, whole, {20, 10, 60, 50}, both},
