@@ -1,4 +1,5 @@
 #include "engine/render/SoftBlit.h"
+#include "engine/render/SoftPixel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +12,6 @@
 namespace eng::soft {
 
 namespace {
-
-inline uint32_t Div255(uint32_t v) { return v / 255; }
 
 // RGBA bytes (R lowest) to an 0xAARRGGBB word.
 inline uint32_t ToArgb(uint32_t rgba) { return (rgba & 0xff00ff00u) | (rgba & 0xff) << 16 | (rgba >> 16 & 0xff); }
@@ -69,33 +68,10 @@ inline void Land(uint32_t& dst, uint32_t rgba, const Copy& c) {
         const uint32_t outA = a + ((dst >> 24) * (255 - a) >> 8);
         dst = outA << 24 | outR << 16 | outG << 8 | outB;
     } else {
-        if (c.r != 255) r = Div255(r * c.r);
-        if (c.g != 255) g = Div255(g * c.g);
-        if (c.b != 255) b = Div255(b * c.b);
-        if (c.a != 255) a = Div255(a * c.a);
-        if constexpr (M == Mode::CopyModulated) {
-            dst = a << 24 | r << 16 | g << 8 | b;
-            return;
-        }
-        if (a == 0) return;
-        if (a < 255) {
-            r = Div255(r * a);
-            g = Div255(g * a);
-            b = Div255(b * a);
-        }
-        uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
-        if constexpr (M == Mode::Add) {
-            dr = std::min<uint32_t>(255, dr + r);
-            dg = std::min<uint32_t>(255, dg + g);
-            db = std::min<uint32_t>(255, db + b);
-        } else {
-            const uint32_t keep = 255 - a;
-            dr = r + Div255(keep * dr);
-            dg = g + Div255(keep * dg);
-            db = b + Div255(keep * db);
-            da = a + Div255(keep * da);
-        }
-        dst = da << 24 | dr << 16 | dg << 8 | db;
+        constexpr pixel::Landing kLanding = M == Mode::CopyModulated ? pixel::Landing::Write
+                                            : M == Mode::Add         ? pixel::Landing::Add
+                                                                     : pixel::Landing::Blend;
+        pixel::LandModulated<kLanding>(dst, r, g, b, a, c.r, c.g, c.b, c.a);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/render/SoftQuad.h"
+#include "engine/render/SoftPixel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,38 +16,13 @@ namespace {
 constexpr int kShift = 16;
 constexpr int64_t kOne = int64_t{1} << kShift;
 
-inline uint32_t Div255(uint32_t v) { return v / 255; }
-
 // Writes one sampled colour (straight alpha) over the target pixel with the quad's modulation.
 template <Blend kBlend>
 inline void Put(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a, const Quad& q) {
-    if (q.r != 255) r = Div255(r * q.r);
-    if (q.g != 255) g = Div255(g * q.g);
-    if (q.b != 255) b = Div255(b * q.b);
-    if (q.a != 255) a = Div255(a * q.a);
-    if constexpr (kBlend == Blend::None) {
-        dst = a << 24 | r << 16 | g << 8 | b;
-        return;
-    }
-    if (a == 0) return;
-    if (a < 255) {
-        r = Div255(r * a);
-        g = Div255(g * a);
-        b = Div255(b * a);
-    }
-    uint32_t dr = dst >> 16 & 0xff, dg = dst >> 8 & 0xff, db = dst & 0xff, da = dst >> 24;
-    if constexpr (kBlend == Blend::Add) {
-        dr = std::min<uint32_t>(255, dr + r);
-        dg = std::min<uint32_t>(255, dg + g);
-        db = std::min<uint32_t>(255, db + b);
-    } else {
-        const uint32_t keep = 255 - a;
-        dr = r + Div255(keep * dr);
-        dg = g + Div255(keep * dg);
-        db = b + Div255(keep * db);
-        da = a + Div255(keep * da);
-    }
-    dst = da << 24 | dr << 16 | dg << 8 | db;
+    constexpr pixel::Landing kLanding = kBlend == Blend::None  ? pixel::Landing::Write
+                                        : kBlend == Blend::Add ? pixel::Landing::Add
+                                                               : pixel::Landing::Blend;
+    pixel::LandModulated<kLanding>(dst, r, g, b, a, q.r, q.g, q.b, q.a);
 }
 
 // The four texels around a point mixed by its fractions (0..255 of a texel) across and down;
