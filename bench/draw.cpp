@@ -18,6 +18,8 @@
 // an accelerated one, the textured quads and geometry calls a frame; run under a display, e.g. a
 // virtual one). "--no-batch" draws each textured quad as an SDL copy of its own, for comparing.
 // For profiling, "--only battle|zoom|menu" measures one scene and "--size WxH" one screen size.
+// The software renderer draws on several threads (render.draw_threads); the "*_1thread_ms" lines
+// measure the same scenes at 1920x1080 on one, and "--threads N" measures everything on N.
 #include "BenchResources.h"
 
 #include <SDL.h>
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -307,11 +310,20 @@ int main(int argc, char** argv) {
     std::string shots;
     const char* windowRenderer = nullptr;
     std::string only;
+    int threads = 0;
     std::vector<Size> sizes(std::begin(kSizes), std::end(kSizes));
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         if (a == "--renderer" && i + 1 < argc) windowRenderer = argv[++i];
         else if (a == "--no-batch") eng::SdlSetBatching(false);
+        else if (a == "--threads" && i + 1 < argc) {
+            threads = std::atoi(argv[++i]);
+            if (threads <= 0) {
+                std::fprintf(stderr, "bench_draw: --threads wants a number above 0\n");
+                return 1;
+            }
+            eng::SdlSetDrawThreads(threads);
+        }
         else if (a == "--only" && i + 1 < argc) only = argv[++i];
         else if (a == "--size" && i + 1 < argc) {
             Size s{};
@@ -357,6 +369,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    std::printf("BENCH render.draw_threads %d threads\n", eng::SdlDrawThreads());
     for (const Size s : sizes) {
         const std::string at = Suffix(s);
         double reference = 0;
@@ -389,6 +402,21 @@ int main(int argc, char** argv) {
             std::printf("BENCH menu.settle_frames%s %d frames\n", at.c_str(), menu.settleFrames);
         }
         std::fflush(stdout);
+    }
+    // The same scenes drawn on one thread, beside the figures above.
+    if (threads == 0 && eng::SdlDrawThreads() > 1 && std::find_if(sizes.begin(), sizes.end(), [](Size s) {
+                                                         return s.w == 1920 && s.h == 1080;
+                                                     }) != sizes.end()) {
+        eng::SdlSetDrawThreads(1);
+        const Size s{1920, 1080};
+        if (wanted("battle")) std::printf("BENCH battle.draw50_1thread_ms %.3f ms\n", BattleFrame(s, false, "").ms);
+        if (wanted("zoom")) std::printf("BENCH battle.draw50_zoom_1thread_ms %.3f ms\n", BattleFrame(s, true, "").ms);
+        if (wanted("menu")) {
+            const MenuFigures menu = MenuFrame(s, "", "");
+            std::printf("BENCH menu.draw_1thread_ms %.3f ms\n", menu.settled.ms);
+            std::printf("BENCH menu.draw_easing_1thread_ms %.3f ms\n", menu.easing.ms);
+        }
+        eng::SdlSetDrawThreads(0);
     }
     return 0;
 }

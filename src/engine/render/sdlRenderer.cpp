@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,6 +20,7 @@
 #include "engine/core/Console.h"
 #include "engine/core/FileIO.h"
 #include "engine/render/GeometryBatch.h"
+#include "engine/render/SoftBands.h"
 #include "engine/render/SoftBlit.h"
 #include "engine/render/SoftQuad.h"
 #include "engine/render/SpriteAtlas.h"
@@ -42,6 +44,16 @@ bool g_batching = true;
 GeometryBatch* g_batch = nullptr;
 // The live backend's atlas of small rasters (accelerated renderers only).
 SpriteAtlas* g_atlas = nullptr;
+// The live backend's queue of draws into its surface (software renderer with a surface only); a
+// texture destroyed while draws of it are queued leaves its pixels to be freed after they land.
+soft::BandQueue* g_bands = nullptr;
+int g_drawThreads = 0;  // 0: as many as the processor has, up to kMaxDrawThreads
+constexpr int kMaxDrawThreads = 8;
+
+int DrawThreads() {
+    if (g_drawThreads > 0) return g_drawThreads;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxDrawThreads);
+}
 void ForgetTexture(SDL_Texture* t) {
     if (g_batch) g_batch->Forget(t);
 }
@@ -176,7 +188,11 @@ public:
             for (Resample& r : resampled_)
                 if (r.texture) SDL_DestroyTexture(r.texture);
         }
-        SDL_FreeSurface(surface_);
+        // Draws still queued may read the pixels: they are freed once those have landed.
+        if (g_bands && !g_bands->Empty())
+            g_bands->AfterDrain([](void* s) { SDL_FreeSurface(static_cast<SDL_Surface*>(s)); }, surface_);
+        else
+            SDL_FreeSurface(surface_);
     }
     SDL_Texture* Native() const { return texture_; }
     // Unique for the program's run: tells textures apart where an address may be reused.
@@ -346,6 +362,10 @@ public:
             spriteAtlas_ = std::make_unique<SpriteAtlas>(renderer_, kAtlasPage, kAtlasPages, [](SDL_Texture* t) { ForgetTexture(t); });
             g_atlas = spriteAtlas_.get();
         }
+        if (software_ && surface_) {
+            bands_ = std::make_unique<soft::BandQueue>(DrawThreads());
+            g_bands = bands_.get();
+        }
     }
     ~SdlRenderer() override {
         Flush();
@@ -355,6 +375,7 @@ public:
         if (g_batch == batch_.get()) g_batch = nullptr;
         if (spriteAtlas_) g_counts.textures += spriteAtlas_->PagesMade();
         if (g_atlas == spriteAtlas_.get()) g_atlas = nullptr;
+        if (g_bands == bands_.get()) g_bands = nullptr;
         for (auto& [key, font] : fonts_) TTF_CloseFont(font);
         if (ttfStarted_) TTF_Quit();
         if (g_liveBackend == backend_) g_liveBackend = 0;
@@ -364,15 +385,39 @@ public:
     int Height() const override { return height_; }
 
     void Flush() override {
+        FlushBatch();
+        Land();
+    }
+
+    // Hands the queued quads of an accelerated renderer to SDL (before a draw of another kind).
+    void FlushBatch() {
         if (batch_) batch_->Flush();
+    }
+
+    // Draws what the engine's rasterizers have queued for the surface: before SDL draws into it,
+    // reads it, or frees what a queued draw reads.
+    void Land() {
+        if (bands_) bands_->Drain();
     }
 
     void Clear(Color c) override {
         EndBackdrop();
-        Flush();
-        SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
-        SDL_RenderClear(renderer_);
+        FlushBatch();
+        const uint8_t r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
+        if (OwnSurface()) {
+            // SDL clears a surface to the colour's pixel value, whatever the clip.
+            SDL_RenderFlush(renderer_);
+            bands_->Fill(TargetPixels(), {0, 0, surface_->w, surface_->h}, SDL_MapRGBA(surface_->format, r, g, b, a));
+        } else {
+            SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+            SDL_RenderClear(renderer_);
+        }
         BeginBackdrop(c);
+    }
+
+    // Whether the engine's rasterizers draw straight into the software renderer's surface.
+    bool OwnSurface() const {
+        return g_ownQuads && bands_ && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface_);
     }
 
     void DrawTexture(Texture& texture, const Rect& src, const Rect& dst, Color color, BlendMode blend, float angle,
@@ -440,10 +485,12 @@ public:
         if (angle == 0 && flip == 0) {
             if (software_ && !ClipScaledCopy(s, d)) return;
             if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
+            Land();
             SDL_RenderCopyF(renderer_, t, &s, &d);
         } else {
             SDL_FPoint p{center.x, center.y};
             if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
+            Land();
             SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
         }
     }
@@ -476,7 +523,7 @@ public:
     };
 
     void BeginBackdrop(Color c) {
-        if (!g_ownQuads || !software_ || !surface_ || SDL_MUSTLOCK(surface_)) return;
+        if (!OwnSurface()) return;
         recording_ = true;
         backdropNow_.clear();
         BackdropDraw clear;
@@ -499,7 +546,7 @@ public:
             held_.push_back({&t, src, dst, color, blend, flipX, flipY});
             if (i + 1 == backdropKept_.size()) {
                 SDL_RenderFlush(renderer_);
-                std::memcpy(surface_->pixels, backdropPixels_.data(), backdropPixels_.size());
+                bands_->Restore(TargetPixels(), backdropPixels_.data());
                 held_.clear();
             }
             return true;
@@ -525,6 +572,7 @@ public:
         // The same draws give the same pixels once the sizes they are drawn at have settled (a
         // large copy is resampled once its size has repeated for a few draws).
         if (backdropRepeats_ >= kBackdropRepeats && backdropKept_ != backdropNow_) {
+            Land();
             SDL_RenderFlush(renderer_);
             const size_t bytes = static_cast<size_t>(surface_->pitch) * surface_->h;
             backdropPixels_.resize(bytes);
@@ -538,8 +586,7 @@ public:
     // software renderer's surface.
     bool OwnTarget(SdlTexture& texture) const {
         SDL_Surface* pixels = texture.Pixels();
-        return g_ownQuads && software_ && surface_ && pixels && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-               pixels->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(surface_) && !SDL_MUSTLOCK(pixels);
+        return OwnSurface() && pixels && pixels->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_MUSTLOCK(pixels);
     }
 
     static soft::Image ImageOf(SdlTexture& texture) {
@@ -576,7 +623,7 @@ public:
                 copy.sx = 0, copy.sy = 0, copy.sw = W, copy.sh = H;
                 copy.dx = static_cast<int>(d.x), copy.dy = static_cast<int>(d.y), copy.dw = w, copy.dh = h;
                 copy.mirrorStretched = true;
-                soft::DrawCopy(TargetPixels(), clip, ImageOf(texture), copy);
+                bands_->Copy(TargetPixels(), clip, ImageOf(texture), copy);
                 return true;
             }
         }
@@ -594,7 +641,7 @@ public:
         if ((to.w != s.w || to.h != s.h) && inside && !CutScaledToClip(s, to, W, H)) return true;
         copy.sx = s.x, copy.sy = s.y, copy.sw = s.w, copy.sh = s.h;
         copy.dx = to.x, copy.dy = to.y, copy.dw = to.w, copy.dh = to.h;
-        soft::DrawCopy(TargetPixels(), clip, ImageOf(texture), copy);
+        bands_->Copy(TargetPixels(), clip, ImageOf(texture), copy);
         return true;
     }
 
@@ -662,10 +709,7 @@ public:
     // renderer has no surface to draw into, and SDL draws it.
     bool DrawOwnQuad(SdlTexture& texture, const SDL_Rect& s, const SDL_FRect& d, float angle, Vec2 center, int flip,
                      Color c, soft::Blend blend) {
-        SDL_Surface* pixels = texture.Pixels();
-        if (!g_ownQuads || !software_ || !surface_ || !pixels || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-            pixels->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(surface_) || SDL_MUSTLOCK(pixels))
-            return false;
+        if (!OwnTarget(texture)) return false;
         // What SDL still holds queued lands first.
         SDL_RenderFlush(renderer_);
         soft::Quad q;
@@ -675,11 +719,7 @@ public:
         q.flipX = (flip & SDL_FLIP_HORIZONTAL) != 0, q.flipY = (flip & SDL_FLIP_VERTICAL) != 0;
         q.r = ColorByte(c.r), q.g = ColorByte(c.g), q.b = ColorByte(c.b), q.a = ColorByte(c.a);
         q.blend = blend;
-        const soft::Target target{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch};
-        const AlphaExtent& e = texture.Alpha();
-        const soft::Image image{static_cast<const uint8_t*>(pixels->pixels), pixels->w, pixels->h, pixels->pitch,
-                                e.x0, e.y0, e.x1, e.y1};
-        soft::DrawQuad(target, {view_.x, view_.y, view_.x + view_.w, view_.y + view_.h}, image, q);
+        bands_->Quad(TargetPixels(), {view_.x, view_.y, view_.x + view_.w, view_.y + view_.h}, ImageOf(texture), q);
         return true;
     }
 
@@ -732,7 +772,7 @@ public:
     void DrawGeometry(Texture* texture, const Vertex* v, int count, const int* indices, int indexCount,
                       BlendMode blend) override {
         EndBackdrop();
-        Flush();
+        FlushBatch();
         SDL_Texture* t = texture ? static_cast<SdlTexture*>(texture)->Native() : nullptr;
         scratch_.resize(count);
         for (int i = 0; i < count; ++i) {
@@ -748,27 +788,27 @@ public:
             SDL_SetTextureBlendMode(t, mode);
         }
         SDL_SetRenderDrawBlendMode(renderer_, mode);
+        Land();
         SDL_RenderGeometry(renderer_, t, scratch_.data(), count, indices, indexCount);
     }
 
     void FillRect(const Rect& dst, Color color) override {
         EndBackdrop();
-        Flush();
+        FlushBatch();
         Color c = Saturate(color);
         SDL_FRect d{dst.x, dst.y, dst.w, dst.h};
         if (FillOwn(d, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a))) return;
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
+        Land();
         SDL_RenderFillRectF(renderer_, &d);
     }
 
-    // A large translucent fill (the dim behind a window) drawn straight into the software
-    // renderer's surface through per-channel tables that SDL's own blended fill wrote: the same
-    // pixels, without SDL's per-pixel blend. False when SDL fills it.
+    // A fill (the dim behind a window, a bar's back) drawn straight into the software renderer's
+    // surface through per-channel tables that SDL's own blended fill wrote: the same pixels,
+    // without SDL's per-pixel blend, and queued with the other draws. False when SDL fills it.
     bool FillOwn(const SDL_FRect& d, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-        if (!g_ownQuads || !software_ || !surface_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888 ||
-            SDL_MUSTLOCK(surface_) || a == 0 || a == 255 || d.w * d.h < 4096.f)
-            return false;
+        if (!OwnSurface()) return false;
         // The rectangle as SDL's software renderer takes it: cut to whole pixels, then clipped.
         const SDL_Rect whole{static_cast<int>(d.x), static_cast<int>(d.y), std::max(static_cast<int>(d.w), 1),
                              std::max(static_cast<int>(d.h), 1)};
@@ -777,7 +817,7 @@ public:
         const std::array<uint8_t, 1024>* table = FillTable(r, g, b, a);
         if (!table) return false;
         SDL_RenderFlush(renderer_);
-        soft::MapChannels(TargetPixels(), {area.x, area.y, area.x + area.w, area.y + area.h}, table->data(), 255 - a);
+        bands_->Map(TargetPixels(), {area.x, area.y, area.x + area.w, area.y + area.h}, table->data(), 255 - a);
         return true;
     }
 
@@ -823,7 +863,7 @@ public:
 
     void SetClipRect(const Rect* clip) override {
         EndBackdrop();
-        Flush();
+        FlushBatch();
         if (!clip) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             view_ = SDL_Rect{0, 0, width_, height_};
@@ -1257,7 +1297,7 @@ private:
         uint64_t used = 0;
         std::array<uint8_t, 1024> table{};
     };
-    std::array<FillLut, 4> fillTables_{};
+    std::array<FillLut, 16> fillTables_{};
     uint64_t fillClock_ = 0;
     bool recording_ = false;  // between a clear and the end of the backdrop that follows it
     bool matching_ = false;   // the backdrop so far repeats the kept one
@@ -1265,6 +1305,7 @@ private:
     std::vector<BackdropDraw> backdropNow_, backdropLast_, backdropKept_;
     std::vector<HeldDraw> held_;
     std::vector<uint8_t> backdropPixels_;  // the surface as the kept backdrop left it
+    std::unique_ptr<soft::BandQueue> bands_;  // software renderer with a surface only
 };
 
 } // namespace
@@ -1279,6 +1320,10 @@ RenderCounts SdlRenderCounts() {
 void SdlSetOwnQuads(bool on) { g_ownQuads = on; }
 
 void SdlSetTextPages(bool on) { g_textPages = on; }
+
+void SdlSetDrawThreads(int threads) { g_drawThreads = std::max(threads, 0); }
+
+int SdlDrawThreads() { return DrawThreads(); }
 
 void SdlSetBatching(bool on) {
     if (!on && g_batch) g_batch->Flush();

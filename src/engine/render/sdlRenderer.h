@@ -44,6 +44,13 @@ void SdlSetTextPages(bool on);
 // off, each quad is an SDL copy of its own texture. For comparing the two.
 void SdlSetBatching(bool on);
 
+// On the software renderer with a surface of its own, the engine's rasterizers queue their draws
+// and draw them in bands of rows on this many threads at once (the same pixels as one thread);
+// 0, the default, takes as many as the processor has, up to 8. Applies to backends made afterwards.
+void SdlSetDrawThreads(int threads);
+// The number of threads a backend made now draws with.
+int SdlDrawThreads();
+
 // The name SDL gives a renderer ("software", "opengl", ...); empty for null.
 std::string SdlRendererName(SDL_Renderer* renderer);
 
