@@ -65,6 +65,10 @@ public:
     // The texture of an image file (PNG, or SVG rasterised at `scale` times its own size), cached by
     // file and scale; nullptr (and one logged line) when it cannot be read.
     virtual std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) = 0;
+    // The same texture, for a raster that may be made off the frame: null while it is still being
+    // made (the caller draws with another raster of the image meanwhile, and asks again on later
+    // frames). A renderer that makes every raster at once answers as LoadTexture does.
+    virtual std::shared_ptr<Texture> LoadTextureSoon(const std::string& file, float scale) { return LoadTexture(file, scale); }
     virtual void DropTextureCache() = 0;
 
     // Text in the default font (or its bold face); the font is found once, with a clear error when missing.

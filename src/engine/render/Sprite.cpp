@@ -87,13 +87,18 @@ Texture* Sprite::TextureFor(float outputPixelsPerSource) {
     const float scale = kRasterSteps[step];
     if (generation_ != Renderer::Generation()) {
         texture_.reset();
+        previous_.reset();
         steps_ = {};
         generation_ = Renderer::Generation();
     }
     if (!texture_ || textureScale_ != scale) {
+        std::shared_ptr<Texture> next = steps_[step].lock();
+        // A sprite already drawn goes on with the raster it has while the new one is made.
+        if (!next) next = texture_ ? r->LoadTextureSoon(file_, scale) : r->LoadTexture(file_, scale);
+        if (!next && texture_) return texture_.get();
         if (texture_) steps_[RasterStep(textureScale_)] = texture_;
-        texture_ = steps_[step].lock();
-        if (!texture_) texture_ = r->LoadTexture(file_, scale);
+        previous_ = std::move(texture_);
+        texture_ = std::move(next);
         textureScale_ = scale;
     }
     return texture_.get();

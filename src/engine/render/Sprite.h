@@ -56,6 +56,9 @@ private:
     // The rasters of the other steps this sprite was drawn at, while the renderer keeps them: a
     // sprite whose drawn size moves between steps (a bar's fill) finds them again without a lookup.
     std::array<std::weak_ptr<Texture>, 12> steps_;
+    // The raster drawn before the current one, held: a size going back and forth across the line
+    // between two steps (a camera easing its zoom) does not rasterize a large layer again and again.
+    std::shared_ptr<Texture> previous_;
 };
 
 } // namespace eng

@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -401,6 +403,7 @@ public:
     }
 
     void Clear(Color c) override {
+        ++frames_;
         EndBackdrop();
         FlushBatch();
         const uint8_t r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
@@ -895,22 +898,33 @@ public:
         SDL_Surface* s = nullptr;
         float actualScale = 1;
         if (svg) {
-            SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-            s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-            ++g_counts.rasters;
-            if (rw) SDL_RWclose(rw);
-            if (s) {
-                // However close the camera comes, a raster stays within a bounded size.
-                const double pixels = static_cast<double>(s->w) * s->h * scale * scale;
-                if (pixels > kMaxRasterPixels) scale *= static_cast<float>(std::sqrt(kMaxRasterPixels / pixels));
-            }
-            if (s && std::fabs(scale - 1) > 1e-3f) {
-                int w = std::max(1, static_cast<int>(std::lround(s->w * scale)));
-                int h = std::max(1, static_cast<int>(std::lround(s->h * scale)));
-                actualScale = static_cast<float>(w) / s->w;
-                SDL_FreeSurface(s);
+            // The image's own size: from its raster at its own size, read once per file.
+            SDL_RWops* rw = nullptr;
+            auto known = svgSizes_.find(file);
+            int ownW = 0, ownH = 0;
+            if (known != svgSizes_.end() && std::fabs(scale - 1) > 1e-3f) {
+                ownW = known->second.first, ownH = known->second.second;
+            } else {
                 rw = SDL_RWFromFile(file.c_str(), "rb");
-                s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+                s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+                ++g_counts.rasters;
+                if (rw) SDL_RWclose(rw);
+                if (s) {
+                    ownW = s->w, ownH = s->h;
+                    svgSizes_[file] = {ownW, ownH};
+                }
+            }
+            int w = ownW, h = ownH;
+            if (ownW > 0) std::tie(w, h) = BoundedRaster(ownW, ownH, scale);
+            if (ownW > 0 && std::fabs(scale - 1) > 1e-3f) {
+                actualScale = static_cast<float>(w) / ownW;
+                if (s) SDL_FreeSurface(s);
+                s = RasterizeSized(file, w, h);
+                ++g_counts.rasters;
+            } else if (!s && ownW > 0) {
+                // The bounded scale came out at the image's own size.
+                rw = SDL_RWFromFile(file.c_str(), "rb");
+                s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
                 ++g_counts.rasters;
                 if (rw) SDL_RWclose(rw);
             }
@@ -924,6 +938,11 @@ public:
             missing_.insert(file);
             return nullptr;
         }
+        return Adopt(key, file, s, actualScale);
+    }
+
+    // A texture made of a raster just read or rasterized, and kept in the cache under `key`.
+    std::shared_ptr<Texture> Adopt(const std::string& key, const std::string& file, SDL_Surface* s, float actualScale) {
         auto t = std::make_shared<SdlTexture>(renderer_, s, file, actualScale, backend_);
         CacheEntry& entry = cache_[key];
         Release(entry);
@@ -931,6 +950,68 @@ public:
         Keep(entry, t);
         if (cache_.size() > 2 * liveAtLastSweep_ + 64) SweepCache();
         return t;
+    }
+
+    // Large rasters of vector images are made on a thread of their own while the frames go on,
+    // and the sprite draws another raster of its image meanwhile: a background layer takes a
+    // tenth of a second or more to rasterize, which a camera easing its zoom would otherwise take
+    // out of one frame. The raster comes into use a fixed number of frames after it was asked
+    // for (that frame waits for it if it is not ready yet), so the same frames give the same
+    // pixels however fast the thread is.
+    std::shared_ptr<Texture> LoadTextureSoon(const std::string& file, float scale) override {
+        const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+        const auto own = svgSizes_.find(file);
+        if (!svg || own == svgSizes_.end() || std::fabs(scale - 1) <= 1e-3f || missing_.count(file))
+            return LoadTexture(file, scale);
+        const std::string key = file + "@" + std::to_string(scale);
+        if (auto it = cache_.find(key); it != cache_.end())
+            if (auto live = it->second.texture.lock()) {
+                Keep(it->second, live);
+                return live;
+            }
+        float bounded = scale;
+        const auto [w, h] = BoundedRaster(own->second.first, own->second.second, bounded);
+        if (static_cast<int64_t>(w) * h < kSoonMinPixels) return LoadTexture(file, scale);
+        PendingRaster& job = pending_[key];
+        if (!job.result.valid()) {
+            job.frame = frames_;
+            job.actualScale = static_cast<float>(w) / static_cast<float>(own->second.first);
+            job.result = std::async(std::launch::async, [file, w = w, h = h] { return ToRgba(RasterizeSized(file, w, h)); });
+            ++g_counts.rasters;
+            return nullptr;
+        }
+        if (frames_ - job.frame < kSoonFrames) return nullptr;
+        SDL_Surface* raster = job.result.get();
+        const float actualScale = job.actualScale;
+        pending_.erase(key);
+        if (!raster) {
+            Console::Error("Cannot read image " + file + ": " + IMG_GetError());
+            missing_.insert(file);
+            return nullptr;
+        }
+        return Adopt(key, file, raster, actualScale);
+    }
+
+    // The size of a raster of a w x h image at `scale`, kept within kMaxRasterPixels however close
+    // the camera comes (`scale` is lowered to match).
+    static std::pair<int, int> BoundedRaster(int w, int h, float& scale) {
+        const double pixels = static_cast<double>(w) * h * scale * scale;
+        if (pixels > kMaxRasterPixels) scale *= static_cast<float>(std::sqrt(kMaxRasterPixels / pixels));
+        return {std::max(1, static_cast<int>(std::lround(w * scale))), std::max(1, static_cast<int>(std::lround(h * scale)))};
+    }
+
+    // A vector image rasterized at w x h; safe on any thread.
+    static SDL_Surface* RasterizeSized(const std::string& file, int w, int h) {
+        SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        return s;
+    }
+
+    void DropPendingRasters() {
+        for (auto& [key, job] : pending_)
+            if (SDL_Surface* s = job.result.valid() ? job.result.get() : nullptr) SDL_FreeSurface(s);
+        pending_.clear();
     }
 
     void SweepCache() {
@@ -962,9 +1043,11 @@ public:
     }
 
     void DropTextureCache() override {
+        DropPendingRasters();
         cache_.clear();
         keptPixels_ = 0;
         missing_.clear();
+        svgSizes_.clear();
         liveAtLastSweep_ = 0;
     }
 
@@ -1276,6 +1359,16 @@ private:
     static constexpr int64_t kKeepMaxPixels = 1024 * 1024;          // kept: rasters up to 4 MB
     static constexpr int64_t kKeptPixelBudget = 24 * 1024 * 1024;  // within 96 MB in all
     std::unordered_set<std::string> missing_;  // files that could not be read (reported once)
+    std::unordered_map<std::string, std::pair<int, int>> svgSizes_;  // vector images' own sizes
+    struct PendingRaster {
+        std::future<SDL_Surface*> result;
+        uint64_t frame = 0;  // when it was asked for
+        float actualScale = 1;
+    };
+    std::unordered_map<std::string, PendingRaster> pending_;  // rasters being made off the frame
+    uint64_t frames_ = 0;                                       // frames begun (clears)
+    static constexpr uint64_t kSoonFrames = 12;                 // a fifth of a second at 60 a second
+    static constexpr int64_t kSoonMinPixels = 512 * 512;
     std::size_t liveAtLastSweep_ = 0;
     static constexpr double kMaxRasterPixels = 4'000'000;  // 16 MB at 32 bits a pixel
     std::map<int, TTF_Font*> fonts_;

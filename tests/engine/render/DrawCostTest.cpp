@@ -3,6 +3,8 @@
 // checks the pixels or the work counted by the backend.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <fstream>
 
 #include "TestSupport.h"
@@ -117,6 +119,41 @@ TEST_F(DrawCost, SpriteSizesMovingBetweenStepsRasterizeEachOnce) {
     const RenderCounts after = SdlRenderCounts();
     EXPECT_EQ(after.rasters - before.rasters, 0u);
     EXPECT_EQ(after.textures - before.textures, 0u);
+}
+
+// A large layer whose drawn size crosses into another raster step (a camera easing its zoom) goes
+// on with the raster it has while the new one is made off the frame; the new one comes into use
+// on the same frame whether its thread was quick or slow, is rasterized once, and the layer going
+// back and forth across the step makes no raster again.
+TEST_F(DrawCost, ALargeLayerChangingStepIsRasterizedOffTheFrame) {
+    auto switchFrame = [&](const char* name, bool slowFrames) {
+        // Larger than the cache keeps once no sprite draws it.
+        auto sprite = Sprite::FromFile(Svg(name, 1200, 1000, "#2040ff"));
+        r().Clear({0, 0, 0, 1});
+        Texture* first = sprite->TextureFor(1.f);
+        EXPECT_TRUE(first && first->Scale() == 1.f) << "the first raster is made at once";
+        const RenderCounts before = SdlRenderCounts();
+        int at = -1;
+        for (int frame = 0; frame < 40 && at < 0; ++frame) {
+            r().Clear({0, 0, 0, 1});
+            Texture* t = sprite->TextureFor(1.25f);
+            if (!t) return -2;
+            if (t->Scale() > 1.f) at = frame;
+            // Frames slower than the rasterizing thread.
+            if (slowFrames && frame == 0) SDL_Delay(400);
+        }
+        EXPECT_EQ(SdlRenderCounts().rasters - before.rasters, 1u) << "one raster at the new size";
+        const RenderCounts settled = SdlRenderCounts();
+        for (int frame = 0; frame < 6; ++frame) {
+            r().Clear({0, 0, 0, 1});
+            EXPECT_EQ(sprite->TextureFor(frame % 2 ? 1.25f : 1.f)->Scale(), frame % 2 ? 1.25f : 1.f);
+        }
+        EXPECT_EQ(SdlRenderCounts().rasters - settled.rasters, 0u) << "back and forth across the step";
+        return at;
+    };
+    const int quick = switchFrame("layer-quick", false), slow = switchFrame("layer-slow", true);
+    EXPECT_GT(quick, 0) << "drawn with the old raster first";
+    EXPECT_EQ(quick, slow);
 }
 
 // A large layer drawn scaled, as two tiles side by side one mirrored. Drawn by SDL, each tile gets
