@@ -111,16 +111,29 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
                 sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
             }
         }
+        SDL_RendererInfo info;
+        const bool software = sdlRenderer_ && SDL_GetRendererInfo(sdlRenderer_, &info) == 0 &&
+                              (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         if (sdlRenderer_) {
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-            target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (software) {
+                // SDL's software renderer draws into a target texture by itself; the engine's own
+                // rasterizers (threaded, many times faster) need a surface they can reach.
+                surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+                drawRenderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+                if (drawRenderer_)
+                    target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            } else {
+                target_ = SDL_CreateTexture(sdlRenderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            }
         }
         if (!target_) {
             error_ = std::string("The renderer could not start: ") + SDL_GetError();
             Console::Error(error_);
             return;
         }
-        renderer_ = CreateSdlRenderer(sdlRenderer_, w, h, target_, nullptr);
+        renderer_ = drawRenderer_ ? CreateSdlRenderer(drawRenderer_, w, h, nullptr, surface_)
+                                  : CreateSdlRenderer(sdlRenderer_, w, h, target_, nullptr);
     }
     rendererName_ = SdlRendererName(sdlRenderer_);
     {
@@ -128,6 +141,7 @@ AppHost::AppHost(AppConfig config) : config_(std::move(config)), self_(std::make
         const bool accelerated = SDL_GetRendererInfo(sdlRenderer_, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED);
         Console::Log("Renderer: " + rendererName_ + (accelerated ? " (accelerated)" : " (software)") + ", screen " +
                      std::to_string(w) + "x" + std::to_string(h));
+        if (!accelerated) Console::Log("Software drawing on " + std::to_string(SdlDrawThreads()) + " threads");
     }
     UpdateLetterbox();
     // Keys, pads and touches: touches are reported in logical screen pixels from the bottom left.
@@ -146,6 +160,7 @@ AppHost::~AppHost() {
     EventSystem::Reset();
     renderer_.reset();
     if (target_) SDL_DestroyTexture(target_);
+    if (drawRenderer_) SDL_DestroyRenderer(drawRenderer_);
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
@@ -214,7 +229,15 @@ int AppHost::Run(int maxFrames) {
 void AppHost::Present() {
     if (!sdlRenderer_) return;
     if (renderer_) renderer_->Flush();
-    if (target_) {
+    if (drawRenderer_) {
+        SDL_UpdateTexture(target_, nullptr, surface_->pixels, surface_->pitch);
+        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+        SDL_RenderClear(sdlRenderer_);
+        SDL_Rect dst{int(drawBox_.viewport.x), int(drawBox_.viewport.y), int(drawBox_.viewport.w),
+                     int(drawBox_.viewport.h)};
+        SDL_RenderCopy(sdlRenderer_, target_, nullptr, &dst);
+        SDL_RenderPresent(sdlRenderer_);
+    } else if (target_) {
         SDL_SetRenderTarget(sdlRenderer_, nullptr);
         SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
         SDL_RenderClear(sdlRenderer_);

@@ -123,6 +123,10 @@ private:
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Texture* target_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    // A window on SDL's software renderer: frames are drawn into surface_ by a software renderer
+    // of their own (the engine's rasterizers draw there, as headless) and handed to the window
+    // through target_, a streaming texture.
+    SDL_Renderer* drawRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     Letterbox letterbox_;
     Letterbox drawBox_;  // the same in drawable pixels (they differ on high-density screens)
