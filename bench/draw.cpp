@@ -129,6 +129,8 @@ Figures Measure(eng::AppHost& host, Stir stir, const std::string& shot) {
         stir(kWarmFrames + i);
         const auto a = std::chrono::steady_clock::now();
         host.Frame();
+        // Headless, a frame is drawn while the next is made: the last one is waited for.
+        if (i + 1 == kFrames && host.renderer()) host.renderer()->Flush();
         total += Ms(a, std::chrono::steady_clock::now());
     }
     const eng::RenderCounts c1 = eng::SdlRenderCounts();

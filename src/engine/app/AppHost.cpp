@@ -228,6 +228,11 @@ int AppHost::Run(int maxFrames) {
 
 void AppHost::Present() {
     if (!sdlRenderer_) return;
+    if (!window_) {
+        // Headless: the frame is drawn while the next one is made.
+        if (renderer_) renderer_->Submit();
+        return;
+    }
     if (renderer_) renderer_->Flush();
     if (drawRenderer_) {
         SDL_UpdateTexture(target_, nullptr, surface_->pixels, surface_->pitch);

@@ -89,6 +89,9 @@ public:
 
     // Hands whatever the backend still holds queued to the device (before presenting).
     virtual void Flush() {}
+    // Starts drawing what the backend holds queued and returns at once, for a frame nobody reads
+    // back (headless): whatever reads or draws the frame afterwards waits for it.
+    virtual void Submit() { Flush(); }
 
     // The last drawn frame as RGBA bytes, row by row from the top.
     virtual std::vector<uint8_t> ReadPixels() = 0;

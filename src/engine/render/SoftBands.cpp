@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__linux__)
+#include <pthread.h>
+#endif
+
 namespace eng::soft {
 
 namespace {
@@ -27,7 +31,8 @@ constexpr int kMinBandRows = 8;
 } // namespace
 
 BandQueue::BandQueue(int threads) : threads_(std::clamp(threads, 1, 64)) {
-    for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+    if (threads_ > 1)
+        for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 BandQueue::~BandQueue() {
@@ -136,38 +141,58 @@ void BandQueue::Run(const Op& op, const uint8_t* tables, int y0, int y1) {
     }
 }
 
-void BandQueue::Drain() {
-    if (ops_.empty()) return;
-    const int bandRows = std::max(kMinBandRows, (rows_ + threads_ * kBandsPerThread - 1) / (threads_ * kBandsPerThread));
-    const int bands = (rows_ + bandRows - 1) / bandRows;
-    bandRows_ = bandRows;
+void BandQueue::Start() {
+    Wait();
+    flight_.ops.swap(ops_);
+    flight_.tables.swap(tables_);
+    flight_.releases.swap(releases_);
+    flight_.rows = rows_;
+    rows_ = 0;
+    flight_.bandRows = std::max(kMinBandRows, (flight_.rows + threads_ * kBandsPerThread - 1) / (threads_ * kBandsPerThread));
+    flight_.bands = (flight_.rows + flight_.bandRows - 1) / flight_.bandRows;
+    flight_.running = true;
     ++generation_;
     bandsDone_.store(0, std::memory_order_relaxed);
-    next_.store(Word(generation_, bands), std::memory_order_release);
+    next_.store(Word(generation_, flight_.bands), std::memory_order_release);
     wake_.store(generation_, std::memory_order_release);
     wake_.notify_all();
+}
+
+void BandQueue::Wait() {
+    if (!flight_.running) return;
+    // The caller's thread takes bands too rather than wait idle.
     DrawBands(generation_);
-    for (int done = bandsDone_.load(std::memory_order_acquire); done != bands;
+    for (int done = bandsDone_.load(std::memory_order_acquire); done != flight_.bands;
          done = bandsDone_.load(std::memory_order_acquire))
         bandsDone_.wait(done, std::memory_order_acquire);
-    ops_.clear();
-    tables_.clear();
-    rows_ = 0;
-    std::vector<std::pair<void (*)(void*), void*>> releases;
-    releases.swap(releases_);
+    flight_.running = false;
+    flight_.ops.clear();
+    flight_.tables.clear();
+    Releases releases;
+    releases.swap(flight_.releases);
     for (const auto& [release, what] : releases) release(what);
 }
 
+void BandQueue::Drain() {
+    if (!ops_.empty()) Start();
+    Wait();
+}
+
+void BandQueue::Submit() {
+    if (!ops_.empty()) Start();
+}
+
 void BandQueue::AfterDrain(void (*release)(void*), void* what) {
-    if (ops_.empty()) release(what);
-    else releases_.emplace_back(release, what);
+    if (!ops_.empty()) releases_.emplace_back(release, what);
+    else if (flight_.running) flight_.releases.emplace_back(release, what);
+    else release(what);
 }
 
 void BandQueue::DrawBands(uint32_t generation) {
     for (;;) {
         // The word names the drain and its number of bands. A thread that woke for an earlier
         // drain sees another number and takes nothing (it must not take, and so lose, a band of
-        // this one); while one of its bands is being drawn the drain, and so the queue, stays.
+        // this one); while one of its bands is being drawn the drain, and so what it draws, stays.
         uint64_t word = next_.load(std::memory_order_acquire);
         do {
             if ((word >> (kIndexBits + kCountBits)) != (generation & kGenerationMask)) return;
@@ -175,14 +200,17 @@ void BandQueue::DrawBands(uint32_t generation) {
         } while (!next_.compare_exchange_weak(word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire));
         const int bands = static_cast<int>(word >> kIndexBits & kCountMask);
         const int band = static_cast<int>(word & kIndexMask);
-        const int y0 = band * bandRows_, y1 = std::min(rows_, y0 + bandRows_);
-        for (const Op& op : ops_)
-            if (op.y0 < y1 && op.y1 > y0) Run(op, tables_.data(), y0, y1);
+        const int y0 = band * flight_.bandRows, y1 = std::min(flight_.rows, y0 + flight_.bandRows);
+        for (const Op& op : flight_.ops)
+            if (op.y0 < y1 && op.y1 > y0) Run(op, flight_.tables.data(), y0, y1);
         if (bandsDone_.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) bandsDone_.notify_one();
     }
 }
 
 void BandQueue::Work() {
+#if defined(__linux__)
+    pthread_setname_np(pthread_self(), "wg-draw");  // tells the drawing threads apart in a profile
+#endif
     uint32_t seen = 0;
     for (;;) {
         wake_.wait(seen, std::memory_order_acquire);

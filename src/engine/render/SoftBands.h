@@ -4,9 +4,10 @@
 // order it was queued, and no draw reads the pixels of a row outside its own band, so the bytes are
 // those of the draws made one after another. With one thread a draw lands when it is queued.
 //
-// A queued draw reads its image's pixels (and, for a restore, the saved pixels) when the queue is
-// drained: whoever changes them, or reads or writes the target in another way, drains first, and
-// pixels freed meanwhile are handed to AfterDrain.
+// A frame's draws can be handed over to be drawn while the caller goes on (Submit), queueing the
+// next frame's meanwhile. A queued draw reads its image's pixels (and, for a restore, the saved
+// pixels) when it is drawn: whoever changes them, or reads or writes the target in another way,
+// drains first, and pixels freed meanwhile are handed to AfterDrain.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +22,16 @@ namespace eng::soft {
 
 class BandQueue {
 public:
-    // `threads` draw at a drain, the caller's among them; 1 (or less) draws every draw at once.
+    // `threads` threads of its own draw (the caller's helps while it waits for them); 1 (or less)
+    // draws every draw at once, on the caller's thread.
     explicit BandQueue(int threads);
     ~BandQueue();
     BandQueue(const BandQueue&) = delete;
     BandQueue& operator=(const BandQueue&) = delete;
 
     int Threads() const { return threads_; }
-    bool Empty() const { return ops_.empty(); }
+    // Nothing queued and nothing being drawn.
+    bool Idle() const { return ops_.empty() && !flight_.running; }
 
     void Copy(const Target& target, const Clip& clip, const Image& image, const soft::Copy& copy);
     void Quad(const Target& target, const Clip& clip, const Image& image, const soft::Quad& quad);
@@ -41,6 +44,8 @@ public:
 
     // Draws everything queued and returns when it has landed.
     void Drain();
+    // Starts drawing everything queued and returns at once; the next Submit or Drain waits for it.
+    void Submit();
     // Runs `release(what)` once what is queued now has landed (at once when nothing is queued).
     void AfterDrain(void (*release)(void*), void* what);
 
@@ -60,17 +65,29 @@ private:
         const uint8_t* pixels = nullptr;
     };
 
+    using Releases = std::vector<std::pair<void (*)(void*), void*>>;
+
     void Push(Op op);
     static void Run(const Op& op, const uint8_t* tables, int y0, int y1);
+    void Start();  // hands the queue over to the threads
+    void Wait();   // until what was handed over has landed
     void DrawBands(uint32_t generation);
     void Work();
 
     int threads_;
+    // Being queued.
     std::vector<Op> ops_;
     std::vector<uint8_t> tables_;
-    std::vector<std::pair<void (*)(void*), void*>> releases_;
-    int rows_ = 0;      // the tallest target queued to
-    int bandRows_ = 0;  // rows a band, for the drain under way
+    Releases releases_;
+    int rows_ = 0;  // the tallest target queued to
+    // Being drawn.
+    struct Flight {
+        std::vector<Op> ops;
+        std::vector<uint8_t> tables;
+        Releases releases;
+        int rows = 0, bandRows = 0, bands = 0;
+        bool running = false;
+    } flight_;
     std::vector<std::thread> workers_;
     // The drain under way in one word, so that a thread never takes a band of another drain: its
     // number (bits 40 and up), how many bands it has (bits 20 to 39) and the next band to take.

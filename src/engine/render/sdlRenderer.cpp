@@ -191,7 +191,7 @@ public:
                 if (r.texture) SDL_DestroyTexture(r.texture);
         }
         // Draws still queued may read the pixels: they are freed once those have landed.
-        if (g_bands && !g_bands->Empty())
+        if (g_bands && !g_bands->Idle())
             g_bands->AfterDrain([](void* s) { SDL_FreeSurface(static_cast<SDL_Surface*>(s)); }, surface_);
         else
             SDL_FreeSurface(surface_);
@@ -389,6 +389,14 @@ public:
     void Flush() override {
         FlushBatch();
         Land();
+    }
+
+    // The software renderer's queued draws are drawn on the drawing threads while the next frame
+    // is made; whatever reads or draws the surface first waits for them.
+    void Submit() override {
+        FlushBatch();
+        SDL_RenderFlush(renderer_);
+        if (bands_) bands_->Submit();
     }
 
     // Hands the queued quads of an accelerated renderer to SDL (before a draw of another kind).

@@ -94,8 +94,10 @@ void Script(BandQueue& q, Target t, const std::vector<Art>& art, const std::vect
             if (pick(0, 5) == 0) q.Restore(t, saved.data());
             break;
         }
-        // Now and then something outside the queue needs the target as drawn so far.
+        // Now and then something outside the queue needs the target as drawn so far, or a frame
+        // is handed over to be drawn while the next one is queued.
         if (pick(0, 40) == 0) q.Drain();
+        else if (pick(0, 30) == 0) q.Submit();
     }
     q.Drain();
 }
@@ -141,8 +143,8 @@ TEST(SoftBands, BackToBackDrainsLoseNoBand) {
     ASSERT_EQ(0, std::memcmp(one.bytes.data(), many.bytes.data(), one.bytes.size()));
 }
 
-// Pixels handed over while draws of them are queued are let go after those draws, not before;
-// with nothing queued, at once.
+// Pixels handed over while draws of them are queued, or being drawn, are let go after those draws,
+// not before; with nothing queued or being drawn, at once.
 TEST(SoftBands, ReleasesWaitForTheQueuedDraws) {
     Buffer target(kW, kH, 3u);
     BandQueue q(4);
@@ -166,6 +168,17 @@ TEST(SoftBands, ReleasesWaitForTheQueuedDraws) {
     EXPECT_TRUE(seen.filledFirst);
     q.AfterDrain(release, &seen);
     EXPECT_EQ(seen.calls, 2);
+
+    q.Fill(target.AsTarget(), {0, 0, kW, kH}, 0u);
+    q.Submit();
+    q.Fill(target.AsTarget(), {0, 0, kW, kH}, 0xff102030u);
+    q.AfterDrain(release, &seen);  // after the draws queued behind the frame being drawn
+    EXPECT_EQ(seen.calls, 2);
+    q.Submit();
+    EXPECT_EQ(seen.calls, 2);
+    q.Drain();
+    EXPECT_EQ(seen.calls, 3);
+    EXPECT_TRUE(seen.filledFirst);
 }
 
 } // namespace
