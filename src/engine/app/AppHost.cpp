@@ -234,26 +234,16 @@ void AppHost::Present() {
         return;
     }
     if (renderer_) renderer_->Flush();
-    if (drawRenderer_) {
-        SDL_UpdateTexture(target_, nullptr, surface_->pixels, surface_->pitch);
-        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer_);
-        SDL_Rect dst{int(drawBox_.viewport.x), int(drawBox_.viewport.y), int(drawBox_.viewport.w),
-                     int(drawBox_.viewport.h)};
-        SDL_RenderCopy(sdlRenderer_, target_, nullptr, &dst);
-        SDL_RenderPresent(sdlRenderer_);
-    } else if (target_) {
-        SDL_SetRenderTarget(sdlRenderer_, nullptr);
-        SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer_);
-        SDL_Rect dst{int(drawBox_.viewport.x), int(drawBox_.viewport.y), int(drawBox_.viewport.w),
-                     int(drawBox_.viewport.h)};
-        SDL_RenderCopy(sdlRenderer_, target_, nullptr, &dst);
-        SDL_RenderPresent(sdlRenderer_);
-        SDL_SetRenderTarget(sdlRenderer_, target_);
-    } else {
-        SDL_RenderFlush(sdlRenderer_);
-    }
+    // The logical frame, letterboxed into the window: uploaded from the surface the engine drew
+    // into, or read from the target texture the window's renderer drew into.
+    if (drawRenderer_) SDL_UpdateTexture(target_, nullptr, surface_->pixels, surface_->pitch);
+    else SDL_SetRenderTarget(sdlRenderer_, nullptr);
+    SDL_SetRenderDrawColor(sdlRenderer_, 0, 0, 0, 255);
+    SDL_RenderClear(sdlRenderer_);
+    SDL_Rect dst{int(drawBox_.viewport.x), int(drawBox_.viewport.y), int(drawBox_.viewport.w), int(drawBox_.viewport.h)};
+    SDL_RenderCopy(sdlRenderer_, target_, nullptr, &dst);
+    SDL_RenderPresent(sdlRenderer_);
+    if (!drawRenderer_) SDL_SetRenderTarget(sdlRenderer_, target_);
 }
 
 bool AppHost::SaveScreenshot(const std::string& file) { return renderer_ && renderer_->SavePng(file); }
