@@ -420,6 +420,7 @@ public:
             SDL_RenderFlush(renderer_);
             bands_->Fill(TargetPixels(), {0, 0, surface_->w, surface_->h}, SDL_MapRGBA(surface_->format, r, g, b, a));
         } else {
+            Land();
             SDL_SetRenderDrawColor(renderer_, r, g, b, a);
             SDL_RenderClear(renderer_);
         }
