@@ -69,17 +69,10 @@ void BandQueue::Quad(const Target& target, const Clip& clip, const Image& image,
     op.kind = Kind::Quad;
     op.target = target, op.clip = clip, op.image = image, op.quad = quad;
     // The rows of the rotated rectangle's bounding box, a row wider each way than the rasterizer's.
-    const double rad = static_cast<double>(quad.angle) * 3.14159265358979323846 / 180.0;
-    const double cs = std::cos(rad), sn = std::sin(rad);
-    const double Cy = static_cast<double>(quad.dy) + quad.cy;
-    double lo = INFINITY, hi = -INFINITY;
-    for (const auto& [lx, ly] : {std::pair{0.0, 0.0}, {double(quad.dw), 0.0}, {0.0, double(quad.dh)}, {double(quad.dw), double(quad.dh)}}) {
-        const double py = Cy + (lx - quad.cx) * sn + (ly - quad.cy) * cs;
-        lo = std::min(lo, py), hi = std::max(hi, py);
-    }
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
-    op.y0 = static_cast<int>(std::max(std::floor(lo) - 1, -1.0));
-    op.y1 = static_cast<int>(std::min(std::ceil(hi) + 2, 1e9));
+    const Bounds b = QuadBounds(quad);
+    if (!std::isfinite(b.y0) || !std::isfinite(b.y1)) return;
+    op.y0 = static_cast<int>(std::max(std::floor(b.y0) - 1, -1.0));
+    op.y1 = static_cast<int>(std::min(std::ceil(b.y1) + 2, 1e9));
     Push(op);
 }
 
@@ -93,7 +86,13 @@ void BandQueue::Map(const Target& target, const Clip& area, const uint8_t* table
     Push(op);
 }
 
+void BandQueue::Supersede(const Target& target, const Clip& area) {
+    if (area.x0 > 0 || area.y0 > 0 || area.x1 < target.w || area.y1 < target.h) return;
+    std::erase_if(ops_, [&](const Op& op) { return op.target.pixels == target.pixels; });
+}
+
 void BandQueue::Fill(const Target& target, const Clip& area, uint32_t word) {
+    Supersede(target, area);
     Op op;
     op.kind = Kind::Fill;
     op.target = target, op.clip = area, op.word = word;
@@ -102,6 +101,7 @@ void BandQueue::Fill(const Target& target, const Clip& area, uint32_t word) {
 }
 
 void BandQueue::Restore(const Target& target, const uint8_t* pixels) {
+    Supersede(target, {0, 0, target.w, target.h});
     Op op;
     op.kind = Kind::Restore;
     op.target = target, op.clip = Clip{0, 0, target.w, target.h}, op.pixels = pixels;

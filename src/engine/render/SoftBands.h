@@ -68,6 +68,9 @@ private:
     using Releases = std::vector<std::pair<void (*)(void*), void*>>;
 
     void Push(Op op);
+    // A draw about to cover every pixel of the target makes the draws queued for it before it
+    // pointless (a frame's clear under the backdrop's kept pixels): they are dropped.
+    void Supersede(const Target& target, const Clip& area);
     static void Run(const Op& op, const uint8_t* tables, int y0, int y1);
     void Start();  // hands the queue over to the threads
     void Wait();   // until what was handed over has landed

@@ -397,6 +397,19 @@ void UseWideLanes(bool on) {
 #endif
 }
 
+Bounds QuadBounds(const Quad& q) {
+    const double rad = static_cast<double>(q.angle) * 3.14159265358979323846 / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    const double Cx = static_cast<double>(q.dx) + q.cx, Cy = static_cast<double>(q.dy) + q.cy;
+    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const auto& [lx, ly] : {std::pair{0.0, 0.0}, {double(q.dw), 0.0}, {0.0, double(q.dh)}, {double(q.dw), double(q.dh)}}) {
+        const double ox = lx - q.cx, oy = ly - q.cy;
+        const double px = Cx + ox * cs - oy * sn, py = Cy + ox * sn + oy * cs;
+        b.x0 = std::min(b.x0, px), b.x1 = std::max(b.x1, px), b.y0 = std::min(b.y0, py), b.y1 = std::max(b.y1, py);
+    }
+    return b;
+}
+
 long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad& q) {
     // The source rectangle within the image.
     const int sx0 = std::max(0, q.sx), sy0 = std::max(0, q.sy);
@@ -421,14 +434,9 @@ long DrawQuad(const Target& t, const Clip& clipIn, const Image& img, const Quad&
     v0 += q.sy;
 
     // The quad's bounding box on screen, within the clip.
-    double bx0 = INFINITY, by0 = INFINITY, bx1 = -INFINITY, by1 = -INFINITY;
-    for (const auto& [lx, ly] : {std::pair{0.0, 0.0}, {double(q.dw), 0.0}, {0.0, double(q.dh)}, {double(q.dw), double(q.dh)}}) {
-        const double ox = lx - q.cx, oy = ly - q.cy;
-        const double px = Cx + ox * cs - oy * sn, py = Cy + ox * sn + oy * cs;
-        bx0 = std::min(bx0, px), bx1 = std::max(bx1, px), by0 = std::min(by0, py), by1 = std::max(by1, py);
-    }
-    const int x0 = std::max(clip.x0, static_cast<int>(std::floor(bx0))), x1 = std::min(clip.x1, static_cast<int>(std::ceil(bx1)) + 1);
-    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(by0))), y1 = std::min(clip.y1, static_cast<int>(std::ceil(by1)) + 1);
+    const Bounds b = QuadBounds(q);
+    const int x0 = std::max(clip.x0, static_cast<int>(std::floor(b.x0))), x1 = std::min(clip.x1, static_cast<int>(std::ceil(b.x1)) + 1);
+    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(b.y0))), y1 = std::min(clip.y1, static_cast<int>(std::ceil(b.y1)) + 1);
     if (x1 <= x0 || y1 <= y0) return 0;
 
     // Inside the quad: the source point lies in the source rectangle (half-open), so quads that

@@ -42,6 +42,12 @@ struct Clip {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// The quad's bounding box on screen, in target pixels, before any clip.
+struct Bounds {
+    double x0, y0, x1, y1;
+};
+Bounds QuadBounds(const Quad& quad);
+
 // Draws the pixels whose centres lie inside the quad; returns how many were written.
 long DrawQuad(const Target& target, const Clip& clip, const Image& image, const Quad& quad);
 

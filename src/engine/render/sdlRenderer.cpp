@@ -14,7 +14,6 @@
 #include <future>
 #include <map>
 #include <thread>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -494,17 +493,13 @@ public:
         SDL_SetTextureBlendMode(t, cover                           ? SDL_BLENDMODE_NONE
                                    : blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
                                                                   : SDL_BLENDMODE_BLEND);
-        if (angle == 0 && flip == 0) {
-            if (software_ && !ClipScaledCopy(s, d)) return;
-            if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
-            Land();
-            SDL_RenderCopyF(renderer_, t, &s, &d);
-        } else {
-            SDL_FPoint p{center.x, center.y};
-            if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
-            Land();
-            SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
-        }
+        const bool plain = angle == 0 && flip == 0;
+        if (plain && software_ && !ClipScaledCopy(s, d)) return;
+        if (t == native.Native() && native.InPage()) s.x += native.OriginX(), s.y += native.OriginY();
+        Land();
+        const SDL_FPoint p{center.x, center.y};
+        if (plain) SDL_RenderCopyF(renderer_, t, &s, &d);
+        else SDL_RenderCopyExF(renderer_, t, &s, &d, angle, &p, static_cast<SDL_RendererFlip>(flip));
     }
 
     // The backdrop of a frame: the clear and the large axis-aligned copies that follow it (the
@@ -891,51 +886,52 @@ public:
         if (!SDL_IntersectRect(&r, &screen, &view_)) view_ = SDL_Rect{-2, -2, 0, 0};
     }
 
-    std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) override {
-        bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
-        if (!svg) scale = 1;
-        std::string key = file + "@" + std::to_string(scale);
-        if (missing_.count(file)) return nullptr;
-        // The cache holds the textures that sprites still use, and keeps the small rasters used
-        // last within a budget (a bar's fill moving between raster steps finds each one again); a
-        // large raster nobody draws any more (a zoom that has passed) is freed with its last user.
+    static bool IsSvg(const std::string& file) {
+        return file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    }
+    static bool AtOwnSize(float scale) { return std::fabs(scale - 1) <= 1e-3f; }
+
+    // The cache holds the textures that sprites still use, and keeps the small rasters used last
+    // within a budget (a bar's fill moving between raster steps finds each one again); a large
+    // raster nobody draws any more (a zoom that has passed) is freed with its last user.
+    std::shared_ptr<Texture> Cached(const std::string& key) {
         if (auto it = cache_.find(key); it != cache_.end())
             if (auto live = it->second.texture.lock()) {
                 Keep(it->second, live);
                 return live;
             }
+        return nullptr;
+    }
+
+    std::shared_ptr<Texture> LoadTexture(const std::string& file, float scale) override {
+        const bool svg = IsSvg(file);
+        if (!svg) scale = 1;
+        std::string key = file + "@" + std::to_string(scale);
+        if (missing_.count(file)) return nullptr;
+        if (auto live = Cached(key)) return live;
         SDL_Surface* s = nullptr;
         float actualScale = 1;
         if (svg) {
             // The image's own size: from its raster at its own size, read once per file.
-            SDL_RWops* rw = nullptr;
-            auto known = svgSizes_.find(file);
-            int ownW = 0, ownH = 0;
-            if (known != svgSizes_.end() && std::fabs(scale - 1) > 1e-3f) {
-                ownW = known->second.first, ownH = known->second.second;
-            } else {
-                rw = SDL_RWFromFile(file.c_str(), "rb");
-                s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+            auto own = svgSizes_.find(file);
+            if (own == svgSizes_.end() || AtOwnSize(scale)) {
+                s = RasterizeSvg(file, 0, 0);
                 ++g_counts.rasters;
-                if (rw) SDL_RWclose(rw);
-                if (s) {
-                    ownW = s->w, ownH = s->h;
-                    svgSizes_[file] = {ownW, ownH};
-                }
+                if (s) own = svgSizes_.insert_or_assign(file, std::pair{s->w, s->h}).first;
             }
-            int w = ownW, h = ownH;
-            if (ownW > 0) std::tie(w, h) = BoundedRaster(ownW, ownH, scale);
-            if (ownW > 0 && std::fabs(scale - 1) > 1e-3f) {
-                actualScale = static_cast<float>(w) / ownW;
-                if (s) SDL_FreeSurface(s);
-                s = RasterizeSized(file, w, h);
-                ++g_counts.rasters;
-            } else if (!s && ownW > 0) {
-                // The bounded scale came out at the image's own size.
-                rw = SDL_RWFromFile(file.c_str(), "rb");
-                s = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-                ++g_counts.rasters;
-                if (rw) SDL_RWclose(rw);
+            if (own != svgSizes_.end()) {
+                const auto [ownW, ownH] = own->second;
+                const auto [w, h] = BoundedRaster(ownW, ownH, scale);
+                if (!AtOwnSize(scale)) {
+                    actualScale = static_cast<float>(w) / static_cast<float>(ownW);
+                    if (s) SDL_FreeSurface(s);
+                    s = RasterizeSvg(file, w, h);
+                    ++g_counts.rasters;
+                } else if (!s) {
+                    // The bounded scale came out at the image's own size.
+                    s = RasterizeSvg(file, 0, 0);
+                    ++g_counts.rasters;
+                }
             }
         } else {
             s = IMG_Load(file.c_str());
@@ -968,16 +964,11 @@ public:
     // for (that frame waits for it if it is not ready yet), so the same frames give the same
     // pixels however fast the thread is.
     std::shared_ptr<Texture> LoadTextureSoon(const std::string& file, float scale) override {
-        const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
         const auto own = svgSizes_.find(file);
-        if (!svg || own == svgSizes_.end() || std::fabs(scale - 1) <= 1e-3f || missing_.count(file))
+        if (!IsSvg(file) || own == svgSizes_.end() || AtOwnSize(scale) || missing_.count(file))
             return LoadTexture(file, scale);
         const std::string key = file + "@" + std::to_string(scale);
-        if (auto it = cache_.find(key); it != cache_.end())
-            if (auto live = it->second.texture.lock()) {
-                Keep(it->second, live);
-                return live;
-            }
+        if (auto live = Cached(key)) return live;
         float bounded = scale;
         const auto [w, h] = BoundedRaster(own->second.first, own->second.second, bounded);
         if (static_cast<int64_t>(w) * h < kSoonMinPixels) return LoadTexture(file, scale);
@@ -985,7 +976,7 @@ public:
         if (!job.result.valid()) {
             job.frame = frames_;
             job.actualScale = static_cast<float>(w) / static_cast<float>(own->second.first);
-            job.result = std::async(std::launch::async, [file, w = w, h = h] { return ToRgba(RasterizeSized(file, w, h)); });
+            job.result = std::async(std::launch::async, [file, w = w, h = h] { return ToRgba(RasterizeSvg(file, w, h)); });
             ++g_counts.rasters;
             return nullptr;
         }
@@ -1009,10 +1000,10 @@ public:
         return {std::max(1, static_cast<int>(std::lround(w * scale))), std::max(1, static_cast<int>(std::lround(h * scale)))};
     }
 
-    // A vector image rasterized at w x h; safe on any thread.
-    static SDL_Surface* RasterizeSized(const std::string& file, int w, int h) {
+    // A vector image rasterized at w x h, or at its own size when w is 0; safe on any thread.
+    static SDL_Surface* RasterizeSvg(const std::string& file, int w, int h) {
         SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-        SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        SDL_Surface* s = !rw ? nullptr : w > 0 ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
         if (rw) SDL_RWclose(rw);
         return s;
     }

@@ -53,18 +53,24 @@ void Script(BandQueue& q, Target t, const std::vector<Art>& art, const std::vect
         const Art& a = art[static_cast<size_t>(pick(0, static_cast<int>(art.size()) - 1))];
         const Clip clip = pick(0, 3) == 0 ? Clip{pick(-5, 60), pick(-5, 60), pick(100, kW + 5), pick(80, kH + 5)}
                                           : Clip{0, 0, kW, kH};
+        // What copies and quads share: a source rectangle, mirroring, fading and a blend.
+        auto common = [&](auto& d) {
+            d.sw = pick(1, a.image.w), d.sh = pick(1, a.image.h);
+            d.sx = pick(0, a.image.w - d.sw), d.sy = pick(0, a.image.h - d.sh);
+            d.flipX = pick(0, 1), d.flipY = pick(0, 1);
+            d.a = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(1, 255));
+            d.blend = blends[pick(0, 2)];
+        };
         switch (pick(0, 9)) {
         case 0:
         case 1:
         case 2:
         case 3: {
             Copy c;
-            c.sw = pick(1, a.image.w), c.sh = pick(1, a.image.h);
-            c.sx = pick(0, a.image.w - c.sw), c.sy = pick(0, a.image.h - c.sh);
+            common(c);
             c.dx = pick(-40, kW), c.dy = pick(-40, kH), c.dw = pick(1, 120), c.dh = pick(1, 120);
-            c.flipX = pick(0, 1), c.flipY = pick(0, 1), c.mirrorStretched = pick(0, 3) == 0;
-            c.r = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(0, 255)), c.a = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(1, 255));
-            c.blend = blends[pick(0, 2)];
+            c.mirrorStretched = pick(0, 3) == 0;
+            c.r = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(0, 255));
             q.Copy(t, clip, a.image, c);
             break;
         }
@@ -72,14 +78,11 @@ void Script(BandQueue& q, Target t, const std::vector<Art>& art, const std::vect
         case 5:
         case 6: {
             Quad d;
-            d.sw = pick(1, a.image.w), d.sh = pick(1, a.image.h);
-            d.sx = pick(0, a.image.w - d.sw), d.sy = pick(0, a.image.h - d.sh);
+            common(d);
             d.dx = static_cast<float>(pick(-40, kW)) + 0.37f, d.dy = static_cast<float>(pick(-40, kH)) - 0.21f;
             d.dw = static_cast<float>(pick(2, 90)) * 1.13f, d.dh = static_cast<float>(pick(2, 90)) * 0.91f;
             d.angle = static_cast<float>(pick(-360, 360)) * 0.7f, d.cx = d.dw * 0.4f, d.cy = d.dh * 0.6f;
-            d.flipX = pick(0, 1), d.flipY = pick(0, 1);
-            d.g = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(0, 255)), d.a = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(1, 255));
-            d.blend = blends[pick(0, 2)];
+            d.g = static_cast<uint8_t>(pick(0, 1) ? 255 : pick(0, 255));
             q.Quad(t, clip, a.image, d);
             break;
         }
